@@ -1,0 +1,36 @@
+// The line readers shared by the ini script, the data file and the model file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+// Result of reading a number line's text: the value, or nullopt when malformed; `shown`
+// is the text as it stood after removing underscores and cutting (for the message).
+struct NumberParse {
+  std::optional<int32_t> Value;
+  std::string Shown;
+};
+NumberParse ParseNumberLine(const std::string& trimmedLine);
+
+class LineReader {
+ public:
+  bool Open(const std::string& path);  // resets the line counter
+  void Close();
+  ~LineReader() { Close(); }
+  bool AtEnd() const;
+  // Next line without CR/LF, trimmed of spaces at both ends; "" at the end of the file.
+  std::string ReadTextLine();
+  // Next line as a number; nullopt when malformed (the caller reports it).
+  NumberParse ReadNumberLine();
+  int LineNumber() const { return lineNo_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int lineNo_ = 0;
+};
+
+}  // namespace velmora

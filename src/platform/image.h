@@ -1,0 +1,52 @@
+// Off-screen images and the software drawing primitives.
+//
+// Pixels are 32-bit 0x00RRGGBB, row r starts at Pixels + r * Pitch bytes. All drawing is
+// clipped to the image. Fractional coordinates become pixels by rounding half away from
+// zero (RoundHalfAway). The 640 x 480 window is an Image like any other.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+inline constexpr uint32_t kTransparent = 0xFF00FF;  // skipped by BlitAlpha; default fill
+
+struct Image {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Pitch = 0;  // bytes per row
+  std::vector<uint32_t> Pixels;
+
+  Image() = default;
+  Image(int32_t w, int32_t h, uint32_t fill = kTransparent);
+
+  uint32_t* Row(int32_t y) { return Pixels.data() + static_cast<size_t>(y) * (Pitch / 4); }
+  const uint32_t* Row(int32_t y) const { return Pixels.data() + static_cast<size_t>(y) * (Pitch / 4); }
+  bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+};
+
+void Fill(Image& img, uint32_t color);
+void SetPixel(Image& img, double x, double y, uint32_t color);
+// Colour at (x, y); 0 outside the image.
+uint32_t GetPixel(const Image& img, int32_t x, int32_t y);
+
+// Line with a 16-bit style mask: the pixel k steps from (x1, y1) uses bit 15 - (k mod 16);
+// a clear bit leaves the pixel untouched. 0xFFFF is solid. Cost is bounded by the part of
+// the line inside the image, however far away its end points lie.
+void DrawLine(Image& img, double x1, double y1, double x2, double y2, uint32_t color,
+              uint16_t style = 0xFFFF);
+// Box outline / filled box with (x1, y1) and (x2, y2) as inclusive corners.
+void DrawBox(Image& img, double x1, double y1, double x2, double y2, uint32_t color);
+void FillBox(Image& img, double x1, double y1, double x2, double y2, uint32_t color);
+// Circle outline / filled disc; radius 0 draws the centre pixel.
+void DrawCircle(Image& img, double cx, double cy, double radius, uint32_t color);
+void FillCircle(Image& img, double cx, double cy, double radius, uint32_t color);
+
+// Opaque copy of src with its top-left corner at (x, y) of dst.
+void Blit(Image& dst, const Image& src, int32_t x, int32_t y);
+// Constant-alpha blend: each channel dst + ((a + 1) * (src - dst)) / 256 (integer division,
+// truncating); source pixels equal to kTransparent are skipped.
+void BlitAlpha(Image& dst, const Image& src, int32_t x, int32_t y, int32_t alpha);
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+// The services the program needs from its surroundings: a window to show, keys, the
+// mouse, the pointer, a seconds timer and sleep. Two backends: the SDL window
+// (sdl_platform.cpp) and the headless input-script runner (headless_platform.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/image.h"
+
+namespace velmora {
+
+inline constexpr int kWindowWidth = 640;
+inline constexpr int kWindowHeight = 480;
+
+// Key codes as strings: "" none; one byte for a plain key (8 Backspace, 9 TAB, 13 Enter,
+// 27 ESC); two bytes "\xFF" + code for an extended key.
+inline const std::string kKeyEsc = "\x1b";
+inline const std::string kKeyClose = "\xFFk";       // window close button, Alt+F4
+inline const std::string kKeyShiftTab = "\xFF\x0F";  // followed by a separate TAB
+
+struct MouseState {
+  int X = -1;       // window pixels; -1 outside the window
+  int Y = -1;
+  int Wheel = 0;    // cumulative, rises when rolled forward
+  int Buttons = 0;  // 1 left, 2 right, 4 middle
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Called by the main loop at the start of every pass (the headless backend runs its
+  // script here).
+  virtual void BeginPass() {}
+  // Shows the window image. The backend may keep a pointer to it until the next call.
+  virtual void Present(const Image& window) = 0;
+  // One key without waiting; "" when none. `modal` is true for reads by dialogs, the help
+  // screen and key waits (the headless backend then runs script lines to find a key).
+  virtual std::string ReadKey(bool modal) = 0;
+  virtual MouseState ReadMouse() = 0;
+  virtual void ShowPointer(bool visible) = 0;
+  // Seconds, sub-millisecond resolution.
+  virtual double Timer() = 0;
+  virtual void Sleep(int ms) = 0;
+};
+
+}  // namespace velmora

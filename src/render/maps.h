@@ -1,0 +1,26 @@
+// Map bitmaps: pictures placed under the world.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/image.h"
+#include "world/control.h"
+#include "world/world.h"
+
+namespace velmora {
+
+// 0 on success, 1 on failure (file missing, not a BMP, absurd header). The slot's name
+// becomes fileName either way; on failure its pixels stay as they were.
+int LoadBmp(World& w, const std::string& dataDir, int slot, const std::string& fileName);
+void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
+              uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
+// 0 on success, 1 when the bitmap slot is empty.
+int NewMap(World& w, int mapSlot, int bitmapSlot, int32_t x0, int32_t y0, int32_t res,
+           int32_t minScale, int32_t maxScale);
+uint32_t BlendColor(uint32_t a, uint32_t b, int32_t weight);
+// Draws every placement in range within g.BitmapTime milliseconds (timer in seconds).
+void DrawMaps(Image& target, const World& w, const Control& g, const View& v, const std::function<double()>& timer);
+
+}  // namespace velmora

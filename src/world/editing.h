@@ -1,0 +1,27 @@
+// Creating and deleting world objects, and the user commands built on them. Questions
+// go through Ui::AskYesNo; only "y" acts.
+#pragma once
+
+#include "world/control.h"
+#include "world/log.h"
+#include "world/ui.h"
+#include "world/world.h"
+
+namespace velmora {
+
+void CreateItem(World& w, const Log& log, int index, int32_t ax, int32_t ay, int32_t bx,
+                int32_t by, int32_t model, int32_t color, int32_t scaleType);
+void DeleteItem(World& w, const Log& log, Control& g, int index);
+// Returns the slot tried (1000 when the table is full); the slot may be left empty.
+int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, int32_t size);
+void DeleteTrain(World& w, const Log& log, Control& g, View& v, int index);
+void DeleteTrack(World& w, const Log& log, Control& g, View& v, int index);
+void CleanupWorld(World& w, const Log& log, Control& g, View& v, Ui& ui);
+
+void PlaceTrainOrItem(World& w, const Log& log, Control& g, const View& v, Ui& ui);  // "n"
+void DeleteSelected(World& w, const Log& log, Control& g, View& v, Ui& ui);          // Delete
+void PlaceNewTrack(World& w, const Log& log, Control& g, const View& v, Ui& ui);     // Insert
+void RotateTrack(World& w, const Control& g, int delta);                             // "<" ">"
+void ChangeItemModel(World& w, const Control& g, int delta);                         // "+" "-"
+
+}  // namespace velmora

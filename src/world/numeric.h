@@ -1,0 +1,33 @@
+// The two rounding rules of the program, named once and used everywhere.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace velmora {
+
+// Real -> integer in the world and in models: nearest, ties to even. Out-of-range and NaN
+// values saturate instead of invoking undefined behaviour.
+inline int32_t RoundHalfEven(double v) {
+  double r = std::nearbyint(v);
+  if (!(r >= -2147483648.0)) return std::numeric_limits<int32_t>::min();  // also NaN
+  if (r > 2147483647.0) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(r);
+}
+
+// Fractional pixel coordinates: nearest, ties away from zero, saturated to int32.
+inline int32_t RoundHalfAway(double v) {
+  double r = std::round(v);
+  if (!(r >= -2147483648.0)) return std::numeric_limits<int32_t>::min();
+  if (r > 2147483647.0) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(r);
+}
+
+// Narrows a 64-bit result to 32 bits the way two's complement hardware does, on purpose.
+inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// Pi as the single-precision value 3.1415927 used by the track geometry.
+inline constexpr double kPiSingle = static_cast<double>(3.1415927f);
+
+}  // namespace velmora
