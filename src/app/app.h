@@ -1,9 +1,86 @@
-// The application: start-up, the main loop and the end of the program.
+// The application: the state a run owns, start-up, the main loop and its timing.
+//
+// [SECTION] Console: text lines printed in the window during start-up and file loads
+// [SECTION] LineEditor: the in-view line editor state
+// [SECTION] App: everything main() builds
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "render/frame.h"
+#include "world/control.h"
+#include "world/log.h"
+#include "world/ui.h"
+#include "world/world.h"
 
 namespace velmora {
 
+// The window's text console: lines of the 8 x 16 font from the top of the window.
+struct Console {
+  uint32_t Fg = 0xEEEEEE;
+  uint32_t Bg = 0x204020;
+  int Row = 0;  // next line to print
+};
+
+// The line editor's state (one edit at a time). Set by BeginLineInput.
+struct LineEditor {
+  std::string InputPrompt;
+  int32_t InputX = 0, InputY = 0;
+  int32_t InputMax = 20;
+  uint32_t InputFg = 0, InputBg = 0;
+  int32_t InputCursor = 1;      // 1 .. length + 1
+  bool InputDone = false;
+  int InputTrack = 0;           // track whose Name is edited; 0: g.ScratchText
+};
+
+struct App {
+  explicit App(Platform& p, uint64_t seed) : platform(p), rng(seed) {}
+
+  Platform& platform;
+  Random rng;
+  World world;
+  Control g;
+  Views views;                       // views.main is the current view `v` between frames
+  Image window{kWindowWidth, kWindowHeight, 0};
+  Image mainImage{478, 478};         // MainImage
+  Image smallImage{158, 158};        // SmallImage
+  Log log;
+  Console console;
+  LineEditor line;
+  std::unique_ptr<Ui> ui;            // the window's dialogs (app/dialogs.cpp)
+
+  View& v() { return views.main; }
+  double Timer() { return platform.Timer(); }
+};
+
 // Parses the command line, runs start-up and the main loop; returns the exit status.
 int RunProgram(int argc, char** argv);
+
+// [SECTION] Console (app/console.cpp)
+void ConsoleClear(App& app);
+void ConsolePrint(App& app, const std::string& line);
+void ConsoleColors(App& app, uint32_t fg, uint32_t bg);
+// Waits for any key (modal read); the key is dropped.
+void WaitAnyKey(App& app);
+
+// [SECTION] Input (app/input.cpp): the mouse step and the key step of every pass.
+void MouseStep(App& app);
+void KeyStep(App& app);
+
+// [SECTION] Dialogs (app/dialogs.cpp)
+std::unique_ptr<Ui> MakeWindowUi(App& app);
+// `track` 0 edits g.ScratchText, else the Name of that track.
+void BeginLineInput(App& app, const std::string& prompt, int track, int x, int y, int maxLen,
+                    uint32_t fg, uint32_t bg);
+void LineInputStep(App& app);
+
+// [SECTION] Help screen (app/help_screen.cpp)
+void ShowHelpScreen(App& app);
 
 }  // namespace velmora
