@@ -5,6 +5,7 @@
 // zero (RoundHalfAway). The 640 x 480 window is an Image like any other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,255 @@
+// Software drawing primitives. Every routine clips to the image before it loops, so the
+// cost follows what is visible, not how far away the end points lie.
+//
+// [SECTION] Image and pixels
+// [SECTION] Lines (styled, clipped Bresenham)
+// [SECTION] Boxes
+// [SECTION] Circles and discs
+// [SECTION] Blits
+#include "platform/image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "world/numeric.h"
+
+namespace velmora {
+
+// [SECTION] Image and pixels
+
+Image::Image(int32_t w, int32_t h, uint32_t fill)
+    : Width(std::max(w, 0)),
+      Height(std::max(h, 0)),
+      Pitch(std::max(w, 0) * 4),
+      Pixels(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0), fill) {}
+
+void Fill(Image& img, uint32_t color) { std::fill(img.Pixels.begin(), img.Pixels.end(), color); }
+
+void SetPixel(Image& img, double x, double y, uint32_t color) {
+  int32_t px = RoundHalfAway(x), py = RoundHalfAway(y);
+  if (img.Contains(px, py)) img.Row(py)[px] = color;
+}
+
+uint32_t GetPixel(const Image& img, int32_t x, int32_t y) {
+  return img.Contains(x, y) ? img.Row(y)[x] : 0;
+}
+
+// Fills row y from x1 to x2 (inclusive, any order), clipped.
+static void Span(Image& img, int64_t x1, int64_t x2, int64_t y, uint32_t color) {
+  if (y < 0 || y >= img.Height) return;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max<int64_t>(x1, 0);
+  x2 = std::min<int64_t>(x2, img.Width - 1);
+  if (x1 > x2) return;
+  uint32_t* row = img.Row(static_cast<int32_t>(y));
+  std::fill(row + x1, row + x2 + 1, color);
+}
+
+// [SECTION] Lines
+//
+// Pixel k (k = 0 .. n, n = the longer axis difference) of the line from (x1, y1) lies at
+// major = start + k * step and minor = start + floor((2 k d + n) / (2 n)) * step, where d is
+// the shorter difference: Bresenham's line, written in closed form so that the steps
+// inside the image can be found without walking the ones outside.
+
+namespace {
+
+struct LineSetup {
+  int64_t n = 0;        // steps along the major axis
+  int64_t d = 0;        // extent along the minor axis (>= 0)
+  int64_t major0 = 0, minor0 = 0;
+  int64_t majorStep = 1, minorStep = 1;
+  int64_t majorLimit = 0, minorLimit = 0;  // image size along each axis
+  bool xMajor = true;
+};
+
+int64_t MinorOffset(const LineSetup& s, int64_t k) {
+  // 128-bit: end points may lie anywhere in the int32 range.
+  if (s.n == 0) return 0;
+  __int128 num = static_cast<__int128>(2) * k * s.d + s.n;
+  return static_cast<int64_t>(num / (2 * static_cast<__int128>(s.n)));
+}
+
+// Smallest k in [lo, hi] with pred(k) true, for a predicate false-then-true; hi + 1 if none.
+template <typename Pred>
+int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
+  int64_t result = hi + 1;
+  while (lo <= hi) {
+    int64_t mid = lo + (hi - lo) / 2;
+    if (pred(mid)) {
+      result = mid;
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return result;
+}
+
+// The k range whose pixels lie inside the image along one axis, for a coordinate that
+// moves monotonically with k (pos(k) = start + off(k) * step).
+template <typename Pos>
+void ClipRange(int64_t& lo, int64_t& hi, int64_t limit, int64_t step, Pos pos) {
+  if (lo > hi) return;
+  if (step > 0) {
+    lo = FirstTrue(lo, hi, [&](int64_t k) { return pos(k) >= 0; });
+    hi = FirstTrue(lo, hi, [&](int64_t k) { return pos(k) >= limit; }) - 1;
+  } else {
+    lo = FirstTrue(lo, hi, [&](int64_t k) { return pos(k) < limit; });
+    hi = FirstTrue(lo, hi, [&](int64_t k) { return pos(k) < 0; }) - 1;
+  }
+}
+
+}  // namespace
+
+void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32_t color,
+              uint16_t style) {
+  const int64_t x1 = RoundHalfAway(fx1), y1 = RoundHalfAway(fy1);
+  const int64_t x2 = RoundHalfAway(fx2), y2 = RoundHalfAway(fy2);
+  if (img.Width <= 0 || img.Height <= 0 || style == 0) return;
+  // Whole line on one side of the image: nothing to do.
+  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= img.Width && x2 >= img.Width) ||
+      (y1 >= img.Height && y2 >= img.Height))
+    return;
+
+  LineSetup s;
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  s.xMajor = std::llabs(dx) >= std::llabs(dy);
+  if (s.xMajor) {
+    s.n = std::llabs(dx), s.d = std::llabs(dy);
+    s.major0 = x1, s.minor0 = y1;
+    s.majorStep = dx < 0 ? -1 : 1, s.minorStep = dy < 0 ? -1 : 1;
+    s.majorLimit = img.Width, s.minorLimit = img.Height;
+  } else {
+    s.n = std::llabs(dy), s.d = std::llabs(dx);
+    s.major0 = y1, s.minor0 = x1;
+    s.majorStep = dy < 0 ? -1 : 1, s.minorStep = dx < 0 ? -1 : 1;
+    s.majorLimit = img.Height, s.minorLimit = img.Width;
+  }
+
+  int64_t lo = 0, hi = s.n;
+  ClipRange(lo, hi, s.majorLimit, s.majorStep,
+            [&](int64_t k) { return s.major0 + k * s.majorStep; });
+  ClipRange(lo, hi, s.minorLimit, s.minorStep,
+            [&](int64_t k) { return s.minor0 + MinorOffset(s, k) * s.minorStep; });
+
+  for (int64_t k = lo; k <= hi; ++k) {
+    if (!((style >> (15 - (k & 15))) & 1)) continue;
+    int64_t major = s.major0 + k * s.majorStep;
+    int64_t minor = s.minor0 + MinorOffset(s, k) * s.minorStep;
+    int64_t x = s.xMajor ? major : minor, y = s.xMajor ? minor : major;
+    img.Row(static_cast<int32_t>(y))[x] = color;
+  }
+}
+
+// [SECTION] Boxes
+
+void DrawBox(Image& img, double x1, double y1, double x2, double y2, uint32_t color) {
+  DrawLine(img, x1, y1, x2, y1, color);
+  DrawLine(img, x2, y1, x2, y2, color);
+  DrawLine(img, x2, y2, x1, y2, color);
+  DrawLine(img, x1, y2, x1, y1, color);
+}
+
+void FillBox(Image& img, double fx1, double fy1, double fx2, double fy2, uint32_t color) {
+  int64_t x1 = RoundHalfAway(fx1), y1 = RoundHalfAway(fy1);
+  int64_t x2 = RoundHalfAway(fx2), y2 = RoundHalfAway(fy2);
+  if (y1 > y2) std::swap(y1, y2);
+  y1 = std::max<int64_t>(y1, 0);
+  y2 = std::min<int64_t>(y2, img.Height - 1);
+  for (int64_t y = y1; y <= y2; ++y) Span(img, x1, x2, y, color);
+}
+
+// [SECTION] Circles and discs
+//
+// A disc of integer radius R holds the pixels (dx, dy) with |dy| <= R and
+// |dx| <= HalfWidth(dy) = floor(sqrt((R + 0.5)^2 - dy^2)). The outline is the set of disc
+// pixels that have a 4-neighbour outside the disc. Both are drawn row by row, only for
+// the rows inside the image.
+
+namespace {
+
+int64_t HalfWidth(int64_t r, int64_t dy) {
+  if (dy < -r || dy > r) return -1;
+  double rr = (static_cast<double>(r) + 0.5) * (static_cast<double>(r) + 0.5);
+  return static_cast<int64_t>(std::floor(std::sqrt(rr - static_cast<double>(dy) * dy)));
+}
+
+template <typename RowFn>
+void ForCircleRows(const Image& img, double cx, double cy, double radius, RowFn row) {
+  const int64_t x = RoundHalfAway(cx), y = RoundHalfAway(cy);
+  const int64_t r = std::max<int64_t>(RoundHalfAway(radius), 0);
+  if (x + r < 0 || x - r >= img.Width || y + r < 0 || y - r >= img.Height) return;
+  const int64_t top = std::max<int64_t>(-r, -y);
+  const int64_t bottom = std::min<int64_t>(r, img.Height - 1 - y);
+  for (int64_t dy = top; dy <= bottom; ++dy) row(x, y + dy, r, dy);
+}
+
+}  // namespace
+
+void FillCircle(Image& img, double cx, double cy, double radius, uint32_t color) {
+  ForCircleRows(img, cx, cy, radius, [&](int64_t x, int64_t y, int64_t r, int64_t dy) {
+    int64_t w = HalfWidth(r, dy);
+    Span(img, x - w, x + w, y, color);
+  });
+}
+
+void DrawCircle(Image& img, double cx, double cy, double radius, uint32_t color) {
+  ForCircleRows(img, cx, cy, radius, [&](int64_t x, int64_t y, int64_t r, int64_t dy) {
+    int64_t w = HalfWidth(r, dy);
+    int64_t inner = std::min({w - 1, HalfWidth(r, dy - 1), HalfWidth(r, dy + 1)});
+    // Pixels with inner < |dx| <= w lie on the outline.
+    if (inner < 0) {
+      Span(img, x - w, x + w, y, color);
+    } else {
+      Span(img, x - w, x - inner - 1, y, color);
+      Span(img, x + inner + 1, x + w, y, color);
+    }
+  });
+}
+
+// [SECTION] Blits
+
+namespace {
+
+// Calls fn(dstRow, srcRow, count) for each row of the overlap of src placed at (x, y).
+template <typename RowFn>
+void ForOverlapRows(Image& dst, const Image& src, int32_t x, int32_t y, RowFn fn) {
+  const int64_t sx0 = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  const int64_t sy0 = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  const int64_t sx1 = std::min<int64_t>(src.Width, static_cast<int64_t>(dst.Width) - x);
+  const int64_t sy1 = std::min<int64_t>(src.Height, static_cast<int64_t>(dst.Height) - y);
+  if (sx0 >= sx1) return;
+  for (int64_t sy = sy0; sy < sy1; ++sy) {
+    fn(dst.Row(static_cast<int32_t>(sy + y)) + sx0 + x, src.Row(static_cast<int32_t>(sy)) + sx0,
+       sx1 - sx0);
+  }
+}
+
+uint32_t BlendChannel(uint32_t dst, uint32_t src, int32_t a, int shift) {
+  int32_t d = static_cast<int32_t>((dst >> shift) & 255);
+  int32_t s = static_cast<int32_t>((src >> shift) & 255);
+  return static_cast<uint32_t>(d + ((a + 1) * (s - d)) / 256) << shift;
+}
+
+}  // namespace
+
+void Blit(Image& dst, const Image& src, int32_t x, int32_t y) {
+  ForOverlapRows(dst, src, x, y, [](uint32_t* d, const uint32_t* s, int64_t n) {
+    std::copy(s, s + n, d);
+  });
+}
+
+void BlitAlpha(Image& dst, const Image& src, int32_t x, int32_t y, int32_t alpha) {
+  const int32_t a = std::clamp(alpha, 0, 255);
+  ForOverlapRows(dst, src, x, y, [a](uint32_t* d, const uint32_t* s, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
+      if (s[i] == kTransparent) continue;
+      d[i] = BlendChannel(d[i], s[i], a, 16) | BlendChannel(d[i], s[i], a, 8) |
+             BlendChannel(d[i], s[i], a, 0);
+    }
+  });
+}
+
+}  // namespace velmora
