@@ -1,0 +1,181 @@
+#include "platform/headless_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/bmp.h"
+
+namespace velmora {
+
+namespace {
+
+struct NamedKey {
+  const char* Name;
+  const char* Code;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Space", " "},      {"Enter", "\r"},        {"Esc", "\x1b"},     {"Tab", "\t"},
+    {"Backspace", "\b"}, {"Up", "\xFFH"},        {"Down", "\xFFP"},   {"Left", "\xFFK"},
+    {"Right", "\xFFM"},  {"Insert", "\xFFR"},    {"Delete", "\xFFS"}, {"Home", "\xFFG"},
+    {"End", "\xFFO"},    {"PageUp", "\xFFI"},    {"PageDown", "\xFFQ"}, {"F1", "\xFF;"},
+    {"F2", "\xFF<"},     {"F3", "\xFF="},        {"F4", "\xFF>"},     {"F5", "\xFF?"},
+    {"F6", "\xFF@"},     {"F7", "\xFF" "A"},     {"F8", "\xFF" "B"},  {"F9", "\xFF" "C"},
+    {"F10", "\xFF" "D"}, {"Close", "\xFFk"},
+};
+
+bool ParseInt(const std::string& s, long lo, long hi, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> KeysForName(const std::string& name) {
+  if (name == "ShiftTab") return {"\xFF\x0F", "\t"};
+  for (const NamedKey& k : kNamedKeys)
+    if (name == k.Name) return {k.Code};
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32) return {name};
+  return {};
+}
+
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::string body = line.substr(start);
+    std::istringstream words(body);
+    std::string cmd;
+    words >> cmd;
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    ScriptCommand c;
+    c.Line = lineNo;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why + ": " + body;
+      return false;
+    };
+    if (cmd == "pass") {
+      c.kind = ScriptCommand::Kind::Pass;
+      if (args.size() != 1 || !ParseInt(args[0], 0, 100000000, c.Count))
+        return fail("expected 'pass N' with N >= 0");
+    } else if (cmd == "key") {
+      c.kind = ScriptCommand::Kind::Keys;
+      if (args.size() != 1) return fail("expected 'key K'");
+      c.Keys = KeysForName(args[0]);
+      if (c.Keys.empty()) return fail("unknown key name");
+    } else if (cmd == "text") {
+      c.kind = ScriptCommand::Kind::Keys;
+      size_t at = body.find("text") + 4;
+      if (at < body.size() && body[at] == ' ') ++at;
+      for (size_t i = at; i < body.size(); ++i) c.Keys.push_back(std::string(1, body[i]));
+      if (c.Keys.empty()) return fail("expected 'text S'");
+    } else if (cmd == "mouse") {
+      c.kind = ScriptCommand::Kind::Mouse;
+      if (args.size() == 1 && args[0] == "out") {
+        c.Mouse.X = c.Mouse.Y = -1;
+      } else if ((args.size() == 2 || args.size() == 3) &&
+                 ParseInt(args[0], 0, kWindowWidth - 1, c.Mouse.X) &&
+                 ParseInt(args[1], 0, kWindowHeight - 1, c.Mouse.Y) &&
+                 (args.size() == 2 || ParseInt(args[2], 0, 7, c.Mouse.Buttons))) {
+      } else {
+        return fail("expected 'mouse X Y [B]' inside the 640 x 480 window, or 'mouse out'");
+      }
+    } else if (cmd == "wheel") {
+      c.kind = ScriptCommand::Kind::Wheel;
+      if (args.size() != 1 || !ParseInt(args[0], -1000000, 1000000, c.Count))
+        return fail("expected 'wheel N'");
+    } else if (cmd == "screenshot") {
+      c.kind = ScriptCommand::Kind::Screenshot;
+      if (args.size() != 1) return fail("expected 'screenshot FILE'");
+      c.File = args[0];
+      auto endsWith = [&](const char* ext) {
+        return c.File.size() > 4 && c.File.compare(c.File.size() - 4, 4, ext) == 0;
+      };
+      if (!endsWith(".bmp") && !endsWith(".png")) return fail("screenshot file must end in .bmp or .png");
+    } else {
+      return fail("unknown command");
+    }
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool HeadlessPlatform::Step(bool allowPass) {
+  if (next_ >= script_.size()) return false;
+  const ScriptCommand& c = script_[next_];
+  switch (c.kind) {
+    case ScriptCommand::Kind::Pass:
+      if (!allowPass) return false;
+      passesLeft_ = c.Count;
+      break;
+    case ScriptCommand::Kind::Keys:
+      keys_.insert(keys_.end(), c.Keys.begin(), c.Keys.end());
+      break;
+    case ScriptCommand::Kind::Mouse:
+      mouse_.X = c.Mouse.X;
+      mouse_.Y = c.Mouse.Y;
+      mouse_.Buttons = c.Mouse.Buttons;
+      break;
+    case ScriptCommand::Kind::Wheel:
+      mouse_.Wheel += c.Count;
+      break;
+    case ScriptCommand::Kind::Screenshot:
+      Screenshot(c.File);
+      break;
+  }
+  ++next_;
+  return true;
+}
+
+void HeadlessPlatform::BeginPass() {
+  if (passesLeft_ > 0) {
+    --passesLeft_;
+    if (passesLeft_ > 0) return;
+  }
+  // Run lines up to and including the next "pass N" (N > 0), which this pass starts.
+  while (next_ < script_.size()) {
+    bool isPass = script_[next_].kind == ScriptCommand::Kind::Pass;
+    Step(true);
+    if (isPass && passesLeft_ > 0) return;
+  }
+}
+
+std::string HeadlessPlatform::ReadKey(bool modal) {
+  if (keys_.empty() && modal) {
+    // A modal wait runs further script lines (passing over "pass") until a key arrives.
+    while (keys_.empty() && next_ < script_.size()) {
+      if (!Step(false)) ++next_;
+    }
+  }
+  if (!keys_.empty()) {
+    std::string k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  bool exhausted = next_ >= script_.size() && passesLeft_ <= 1;
+  return exhausted ? std::string("\x1b") : std::string();
+}
+
+void HeadlessPlatform::Screenshot(const std::string& file) {
+  Image blank(kWindowWidth, kWindowHeight, 0);
+  const Image& img = window_ ? *window_ : blank;
+  bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+  bool ok = png ? SavePng(file, img) : SaveBmp24(file, img);
+  if (!ok) {
+    std::fprintf(stderr, "velmora: cannot write screenshot %s\n", file.c_str());
+    failed_ = true;
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,190 @@
+// The SDL2 window: uploads the window image to a streaming texture and turns SDL events
+// into the program's key codes and mouse state.
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace velmora {
+
+namespace {
+
+// Extended-key codes of the keys SDL reports by key symbol.
+const char* ExtendedCode(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return "H";
+    case SDLK_DOWN: return "P";
+    case SDLK_LEFT: return "K";
+    case SDLK_RIGHT: return "M";
+    case SDLK_INSERT: return "R";
+    case SDLK_DELETE: return "S";
+    case SDLK_HOME: return "G";
+    case SDLK_END: return "O";
+    case SDLK_PAGEUP: return "I";
+    case SDLK_PAGEDOWN: return "Q";
+    case SDLK_F1: return ";";
+    case SDLK_F2: return "<";
+    case SDLK_F3: return "=";
+    case SDLK_F4: return ">";
+    case SDLK_F5: return "?";
+    case SDLK_F6: return "@";
+    case SDLK_F7: return "A";
+    case SDLK_F8: return "B";
+    case SDLK_F9: return "C";
+    case SDLK_F10: return "D";
+    default: return nullptr;
+  }
+}
+
+class SdlPlatform : public Platform {
+ public:
+  ~SdlPlatform() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool Open(int scale, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return Fail(error);
+    if (scale <= 0) scale = DesktopScale();
+    window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowWidth * scale, kWindowHeight * scale, 0);
+    if (!window_) return Fail(error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return Fail(error);
+    SDL_RenderSetLogicalSize(renderer_, kWindowWidth, kWindowHeight);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kWindowWidth, kWindowHeight);
+    if (!texture_) return Fail(error);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void Present(const Image& window) override {
+    Pump();
+    SDL_UpdateTexture(texture_, nullptr, window.Pixels.data(), window.Pitch);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  std::string ReadKey(bool) override {
+    Pump();
+    if (keys_.empty()) return {};
+    std::string k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+
+  MouseState ReadMouse() override {
+    Pump();
+    MouseState m = mouse_;
+    if (!inside_) m.X = m.Y = -1;
+    return m;
+  }
+
+  void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+  double Timer() override {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  void Sleep(int ms) override { SDL_Delay(static_cast<Uint32>(std::max(ms, 0))); }
+
+ private:
+  static bool Fail(std::string& error) {
+    error = SDL_GetError();
+    return false;
+  }
+
+  static int DesktopScale() {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
+    return std::max(1, std::min(r.w / kWindowWidth, (r.h - 40) / kWindowHeight));
+  }
+
+  void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        keys_.push_back("\xFFk");
+        break;
+      case SDL_TEXTINPUT:
+        // Printable ASCII arrives here with Shift applied ("+", "Y", ...).
+        for (const char* p = e.text.text; *p; ++p)
+          if (static_cast<unsigned char>(*p) >= 32 && static_cast<unsigned char>(*p) < 127)
+            keys_.push_back(std::string(1, *p));
+        break;
+      case SDL_KEYDOWN:
+        KeyDown(e.key.keysym);
+        break;
+      case SDL_MOUSEMOTION:
+        mouse_.X = e.motion.x;
+        mouse_.Y = e.motion.y;
+        inside_ = mouse_.X >= 0 && mouse_.Y >= 0 && mouse_.X < kWindowWidth && mouse_.Y < kWindowHeight;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+        if (e.type == SDL_MOUSEBUTTONDOWN) mouse_.Buttons |= bit; else mouse_.Buttons &= ~bit;
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        mouse_.Wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) inside_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_ENTER) inside_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void KeyDown(const SDL_Keysym& k) {
+    const bool shift = (k.mod & KMOD_SHIFT) != 0;
+    const bool alt = (k.mod & KMOD_ALT) != 0;
+    if (alt && k.sym == SDLK_F4) {
+      keys_.push_back("\xFFk");
+      return;
+    }
+    switch (k.sym) {
+      case SDLK_BACKSPACE: keys_.push_back("\b"); return;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: keys_.push_back("\r"); return;
+      case SDLK_ESCAPE: keys_.push_back("\x1b"); return;
+      case SDLK_TAB:
+        if (shift) keys_.push_back("\xFF\x0F");
+        keys_.push_back("\t");
+        return;
+      default:
+        break;
+    }
+    if (const char* code = ExtendedCode(k.sym)) keys_.push_back(std::string("\xFF") + code);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::deque<std::string> keys_;
+  MouseState mouse_;
+  bool inside_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeSdlPlatform(int scale, std::string& error) {
+  auto p = std::make_unique<SdlPlatform>();
+  if (!p->Open(scale, error)) return nullptr;
+  return p;
+}
+
+}  // namespace velmora
