@@ -1,7 +1,180 @@
+// Start-up, the main loop and the end of the program.
+//
+// [SECTION] Start-up: window text lines, log, ini script, built-in world
+// [SECTION] One pass of the main loop
+// [SECTION] RunProgram: command line, backend, exit status
 #include "app/app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/timing.h"
+#include "io/ini_script.h"
+#include "models/builders.h"
+#include "platform/headless_platform.h"
+#include "platform/recorder.h"
+#include "platform/sdl_platform.h"
+#include "render/frame.h"
+#include "render/text.h"
+#include "sim/train_motion.h"
+#include "world/builtin_world.h"
+#include "world/numeric.h"
+#include "world/view.h"
 
 namespace velmora {
 
-int RunProgram(int, char**) { return 0; }
+namespace {
+
+// [SECTION] Start-up
+
+// False when the ini script failed and the program must end.
+bool Startup(App& app) {
+  Font6Mask(0, 0);  // fills the small-font table
+  app.g.SegLetters = "flrLRsec";
+  app.g.BitmapTime = 20;
+  app.views.main = MainViewInit();
+  app.views.overview = OverviewInit();
+  app.views.train = TrainViewInit();
+  app.g.FrameNo = 0;
+  app.platform.Present(app.window);
+  ConsoleColors(app, 0xEEEEEE, 0x204020);
+  ConsoleClear(app);
+
+  app.log = Log(app.g.DataDir + "trainlog.txt");
+  if (!app.log.Create()) {
+    ConsolePrint(app, "Error, can't create logfile " + app.log.Path());
+    WaitAnyKey(app);
+    app.log = Log();  // run on without a log
+  }
+
+  ConsolePrint(app, "");
+  ConsolePrint(app, "Processing ini-file");
+  ConsolePrint(app, "");
+  if (RunIniScript(app.world, app.g, app.v(), *app.ui) == IniResult::Fatal) return false;
+  app.platform.Sleep(1000);
+  ConsoleClear(app);
+
+  ConsolePrint(app, "<<< 1 >>>");
+  BuildGround(app.g, app.rng);
+
+  ConsolePrint(app, "<<< 2 >>>");
+  BuildBuiltinTracks(app.world, app.log);
+  PlaceBuiltinTurnouts(app.world, app.log);
+
+  ConsolePrint(app, "<<< 3 >>>");
+  if (const Track* t = app.world.Tracks[5].get()) {
+    CentreOn(app.v(), RoundHalfEven((static_cast<double>(t->MinX) + t->MaxX) / 2),
+             RoundHalfEven((static_cast<double>(t->MinY) + t->MaxY) / 2));
+  }
+  PlaceBuiltinTrains(app.world, app.log, app.rng);
+
+  ConsolePrint(app, "<<< 4 >>>");
+  CreateBuiltinModels(app.world, app.rng);
+
+  ConsolePrint(app, "<<< 5 >>>");
+  PlaceBuiltinItems(app.world, app.log);
+
+  app.g.Ctrl = 0;
+  app.g.WinStart = app.Timer();
+  app.g.WinPasses = 0;
+  app.g.Fps = 55.0;
+
+  ConsolePrint(app, "<<< 6 >>>");
+  ConsoleColors(app, 0x000080, 0xA0A0A0);
+  ConsoleClear(app);
+  return true;
+}
+
+// [SECTION] One pass of the main loop
+
+// Runs one pass; false when the command string ends with ESC (the program ends).
+bool Pass(App& app) {
+  Control& g = app.g;
+  app.platform.BeginPass();
+  StepAllTrains(app.world);
+  g.FrameNo = (g.FrameNo + 1) % 200;
+  g.Render = DecideRender(g);
+  if (g.Render == 1) {
+    RenderFrame(app.window, app.mainImage, app.smallImage, app.world, g, app.views,
+                [&app] { return app.Timer(); });
+    UpdatePointer(app);
+  }
+  MouseStep(app);
+  KeyStep(app);
+  LineInputStep(app);
+  if (g.Render == 1) {
+    Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
+    app.platform.Present(app.window);
+  }
+  UpdateTiming(g, [&app] { return app.Timer(); });
+  app.platform.Sleep(PauseMs(g.Skip));
+  if (g.Cmd.size() >= 2 && g.Cmd.compare(g.Cmd.size() - 2, 2, kKeyClose) == 0) g.Cmd = kKeyEsc;
+  return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
+}
+
+int RunApp(Platform& platform, const Options& opt) {
+  uint64_t seed = opt.HasSeed ? opt.Seed
+                              : static_cast<uint64_t>(
+                                    std::chrono::steady_clock::now().time_since_epoch().count());
+  auto app = std::make_unique<App>(platform, seed);
+  app->g.DataDir = opt.DataDir;
+  app->ui = MakeWindowUi(*app);
+  if (!Startup(*app)) return 1;
+  while (Pass(*app)) {
+  }
+  return 0;
+}
+
+std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
+  std::vector<ScriptCommand> script;
+  if (!opt.Script.empty()) {
+    std::ifstream in(opt.Script, std::ios::binary);
+    if (!in) {
+      error = "cannot read script " + opt.Script;
+      return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!ParseScript(text.str(), script, error)) {
+      error = opt.Script + ": " + error;
+      return nullptr;
+    }
+  }
+  return std::make_unique<HeadlessPlatform>(std::move(script));
+}
+
+}  // namespace
+
+// [SECTION] RunProgram
+
+int RunProgram(int argc, char** argv) {
+  Options opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (opt.Help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  std::unique_ptr<Platform> platform =
+      opt.Headless ? MakeHeadless(opt, error) : MakeSdlPlatform(opt.Scale, error);
+  if (!platform) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return 2;
+  }
+  if (!opt.Record.empty()) {
+    platform = MakeRecordingPlatform(std::move(platform), opt.Record);
+    if (!platform) return 2;
+  }
+  int status = RunApp(*platform, opt);
+  if (auto* headless = dynamic_cast<HeadlessPlatform*>(platform.get()); headless && headless->Failed())
+    return 1;
+  return status;
+}
 
 }  // namespace velmora

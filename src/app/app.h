@@ -72,6 +72,9 @@ void WaitAnyKey(App& app);
 // [SECTION] Input (app/input.cpp): the mouse step and the key step of every pass.
 void MouseStep(App& app);
 void KeyStep(App& app);
+// Hides the pointer while a drag is in progress (g.HoldFrames > g.Fps / 4), shows it
+// otherwise; called after each rendered frame.
+void UpdatePointer(App& app);
 
 // [SECTION] Dialogs (app/dialogs.cpp)
 std::unique_ptr<Ui> MakeWindowUi(App& app);

@@ -31,7 +31,7 @@ struct Track;
 struct Turnout;
 
 struct TrackSegment {
-  Track* Track = nullptr;             // owning track
+  velmora::Track* Track = nullptr;    // owning track
   TrackSegment* Next = nullptr;       // entered running forward; null at the end of an open track
   TrackSegment* Prev = nullptr;       // entered running backward; null at the start of an open track
   TrackSegment* BuildNext = nullptr;  // build order; never changed by close/open/turnouts

@@ -1,0 +1,18 @@
+// Frame timing: the frame-skip rule, the 2-second measuring windows and the pause.
+#pragma once
+
+#include <functional>
+
+#include "world/control.h"
+
+namespace velmora {
+
+// 1 when this pass renders: always at Skip 0 or 1, else when round(WinPasses) % Skip == 0.
+int DecideRender(const Control& g);
+// Updates WinPasses, Fps, FpsNow, Skip, AvTm, AMax, Slow, PassTime, PassEnd. Each
+// mention of the timer takes a fresh reading.
+void UpdateTiming(Control& g, const std::function<double()>& timer);
+// Milliseconds to pause at the end of a pass: 10, 5, 2, then 1.
+int PauseMs(int skip);
+
+}  // namespace velmora
