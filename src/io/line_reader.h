@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "world/ui.h"
+
 namespace velmora {
 
 // Result of reading a number line's text: the value, or nullopt when malformed; `shown`
@@ -15,14 +17,22 @@ struct NumberParse {
   std::string Shown;
 };
 NumberParse ParseNumberLine(const std::string& trimmedLine);
+// Prints the three console lines of a malformed number line (the caller waits for a key).
+void ReportBadNumber(Ui& ui, int lineNo, const std::string& shown);
+// Lower-case copy (ASCII letters only), for matching keywords.
+std::string LowerCase(std::string text);
 
 class LineReader {
  public:
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
   bool Open(const std::string& path);  // resets the line counter
   void Close();
   ~LineReader() { Close(); }
   bool AtEnd() const;
   // Next line without CR/LF, trimmed of spaces at both ends; "" at the end of the file.
+  // Every call counts a line. Bytes beyond 1 MiB in one line are skipped.
   std::string ReadTextLine();
   // Next line as a number; nullopt when malformed (the caller reports it).
   NumberParse ReadNumberLine();

@@ -1,0 +1,475 @@
+// [SECTION] Writing: number, colour and name lines, banners, the five record kinds
+// [SECTION] Reading: one DataLoad per call, one function per record keyword
+#include "io/data_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "io/line_reader.h"
+#include "io/safe_file.h"
+#include "world/editing.h"
+#include "world/track_language.h"
+#include "world/turnouts.h"
+
+namespace velmora {
+
+namespace {
+
+using std::to_string;
+
+constexpr const char* kVersion = "0.34";
+constexpr const char* kSeparator = "####################################";
+constexpr size_t kDescriptionPiece = 32;
+// A loaded track whose expanded description is longer than this is refused (memory).
+constexpr size_t kMaxExpandedDescription = 200000;
+
+// [SECTION] Writing
+
+struct Writer {
+  std::string text;
+  void Line(const std::string& line) { text += line + "\r\n"; }
+  void Number(int64_t value, const std::string& comment) {
+    std::string digits = to_string(value);
+    digits.resize(std::max<size_t>(digits.size(), 12), ' ');
+    Line("  " + digits + "# " + comment);
+  }
+  void Color(int32_t value, const std::string& comment) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(value));
+    Line(std::string("  0x") + hex + "    # " + comment);
+  }
+  void Name(const std::string& name) { Line("  " + name); }
+  void Banner(const std::string& title) {
+    for (const std::string& line : {std::string(kSeparator), std::string("#"), "# " + title,
+                                    std::string("#"), std::string(kSeparator)})
+      Line(line);
+  }
+};
+
+std::string ModelName(const World& w, int32_t model) {
+  if (model < 0 || model > kMaxModelSlot || !w.Models[model]) return "";
+  return w.Models[model]->Name;
+}
+
+std::string TrackName(const TrackSegment* seg) {
+  return seg && seg->Track ? seg->Track->Name : std::string();
+}
+
+// The link Last would have with every turnout straight: a switched turnout on the last
+// segment must not hide that the track is closed.
+const TrackSegment* StraightNext(const TrackSegment& seg) {
+  const Turnout* t = seg.Turnout;
+  if (!t) return seg.Next;
+  if (t->SegA == &seg) return t->NextA;
+  if (t->SegB == &seg) return t->NextB;
+  return seg.Next;
+}
+
+// Symbols with their signal groups in build order, and "c" for a closed track.
+std::string TrackDescription(const Track& track) {
+  std::string desc;
+  size_t left = track.Segments.size();  // bounds the walk even on damaged links
+  for (const TrackSegment* s = track.First; s && left > 0; s = s->BuildNext, --left) {
+    desc += s->Symbol;
+    if (!s->SigF.empty() || !s->SigR.empty()) desc += "(" + s->SigF + "," + s->SigR + ")";
+    if (s == track.Last) break;
+  }
+  if (track.First && track.Last && StraightNext(*track.Last) == track.First) desc += "c";
+  return desc;
+}
+
+void WriteTrack(Writer& out, const Track& track, int slot) {
+  out.Line("# Track " + to_string(slot) + ": " + track.Name);
+  out.Line("track");
+  out.Name(track.Name);
+  out.Number(track.X, "X");
+  out.Number(track.Y, "Y");
+  out.Number(track.Z, "Z");
+  out.Number(track.Angle, "Angle (0-511)");
+  std::string desc = TrackDescription(track);
+  size_t pos = 0;
+  do {
+    out.Line("  " + desc.substr(pos, kDescriptionPiece));
+    pos += kDescriptionPiece;
+  } while (pos < desc.size());
+  out.Line("trackend");
+  out.Line("");
+}
+
+void WriteTurnout(Writer& out, const Turnout& t, int slot) {
+  out.Line("# Turnout " + to_string(slot));
+  out.Line("Turnout");
+  out.Name(TrackName(t.SegA));
+  out.Number(t.SegA ? t.SegA->Index : 0, "Track Segment");
+  out.Name(TrackName(t.SegB));
+  out.Number(t.SegB ? t.SegB->Index : 0, "Track Segment");
+  out.Number(t.State, "Turn State");
+  out.Line("");
+}
+
+void WriteTrain(Writer& out, const World& w, const Train& t, int slot) {
+  out.Line("# Train " + to_string(slot));
+  out.Line("Train");
+  out.Name(ModelName(w, t.Model));
+  out.Name(TrackName(t.Seg));
+  out.Number(t.Size, "Size");
+  out.Number(t.Seg ? t.Seg->Index : 0, "Track Segment");
+  out.Number(t.Position, "Position");
+  out.Number(t.Speed, "Speed");
+  // Written signed so every bit pattern reads back as stored.
+  out.Number(static_cast<int32_t>(t.Control), "Control");
+  out.Line("");
+}
+
+void WriteItem(Writer& out, const World& w, const Item& item, int slot) {
+  out.Line("# Item " + to_string(slot));
+  out.Line("place");
+  out.Name(ModelName(w, item.Model));
+  out.Number(item.AX, "AX");
+  out.Number(item.AY, "AY");
+  out.Number(item.AZ, "AZ");
+  out.Number(item.BX, "BX");
+  out.Number(item.BY, "BY");
+  out.Number(item.BZ, "BZ");
+  out.Color(item.Color, "Color");
+  out.Number(item.ScaleType, "ScaleType");
+  out.Line("");
+}
+
+void WriteView(Writer& out, const Control& g, const View& v) {
+  out.Line("view");
+  out.Number(v.Cam, "Cam");
+  out.Number(v.MapActive, "MapActive");
+  out.Number(v.LandMapActive, "LandMapActive");
+  out.Number(v.Debug, "Debug");
+  out.Number(v.GridOn, "GridOn");
+  out.Number(v.Scale, "Scale");
+  out.Number(v.OffX, "OffX");
+  out.Number(v.OffY, "OffY");
+  out.Number(g.Ctrl, "Ctrl");
+  out.Number(g.HelpMan, "HelpMan");
+  out.Number(g.OhdFps, "OhdFps");
+}
+
+void WriteHeader(Writer& out) {
+  out.Banner("velmora data file");
+  out.Line("");
+  for (const char* line : {kSeparator, "#", "# tracks", "#", "# angle:",
+                           "#   0 = east,  128 = south", "# 256 = west,  384 = north", "#",
+                           kSeparator, ""})
+    out.Line(line);
+  out.Line("version");
+  out.Line(std::string("  ") + kVersion);
+  out.Line("");
+}
+
+// [SECTION] Reading
+
+struct DataLoad {
+  World& w;
+  const Log& log;
+  Control& g;
+  View& v;
+  Ui& ui;
+  std::string name;
+  std::string path;
+  LineReader in;
+  std::string record;  // keyword of the record being read
+  bool stop = false;   // an error was counted: no further record is read
+
+  // The file ended where the record needs another line.
+  void EndsInsideRecord() {
+    std::string text = "Error while loading - File ends inside a " + record + " record";
+    log.Line("  " + text + " (line " + to_string(in.LineNumber()) + ")");
+    SetStatus(g, text);
+    stop = true;
+  }
+  std::string Text() {
+    if (stop) return "";
+    if (in.AtEnd()) {
+      EndsInsideRecord();
+      return "";
+    }
+    return in.ReadTextLine();
+  }
+  // A malformed number shows its message, waits for a key and stops this load.
+  int32_t Number() {
+    if (stop) return 0;
+    if (in.AtEnd()) {
+      EndsInsideRecord();
+      return 0;
+    }
+    NumberParse n = in.ReadNumberLine();
+    if (n.Value) return *n.Value;
+    ui.ConsoleClear();
+    ReportBadNumber(ui, in.LineNumber(), n.Shown);
+    ui.WaitKey();
+    ui.ConsoleClear();
+    stop = true;
+    return 0;
+  }
+  void SettingsError(const std::string& detail) {
+    log.Line("");
+    log.Line("Error on Loading Global Settings");
+    log.Line(detail);
+    log.Line(" - Check File " + path);
+  }
+};
+
+template <typename T, size_t N>
+int LowestFreeSlot(const SlotTable<T, N>& table) {
+  for (size_t i = 1; i < N; ++i)
+    if (!table[i]) return static_cast<int>(i);
+  return 0;
+}
+
+void LoadVersion(DataLoad& d) {
+  std::string version = d.Text();
+  if (!d.stop && version != kVersion) d.ui.MessageWait("Incompatible File Version " + version);
+}
+
+// Lines up to "trackend"; false (and the load stopped) when the file ends first.
+bool ReadDescription(DataLoad& d, std::string& desc) {
+  while (!d.stop) {
+    if (d.in.AtEnd()) {
+      d.EndsInsideRecord();
+      return false;
+    }
+    std::string line = d.in.ReadTextLine();
+    if (LowerCase(line) == "trackend") return true;
+    desc += line;
+  }
+  return false;
+}
+
+void LoadTrack(DataLoad& d) {
+  std::string name = d.Text();
+  if (d.stop) return;
+  d.ui.MessageShow("Load Track " + name);
+  d.log.Line("");
+  d.log.Line("Load Track [" + name + "]");
+  int32_t x = d.Number(), y = d.Number(), z = d.Number(), angle = d.Number();
+  std::string desc;
+  if (!ReadDescription(d, desc)) return;
+  if (FindTrack(d.w, name) != 0) {
+    SetStatus(d.g, "Error while loading - Track with same name exist: " + name);
+    d.stop = true;
+    return;
+  }
+  int slot = LowestFreeSlot(d.w.Tracks);
+  if (slot == 0) {
+    d.log.Line("Load Track [" + name + "] - no free track slot, not built.");
+    return;
+  }
+  size_t expanded = ExpandDescription(desc).size();
+  if (expanded > kMaxExpandedDescription) {
+    d.log.Line("Load Track [" + name + "] - description too long (" + to_string(expanded) +
+               " characters expanded), not built.");
+    return;
+  }
+  d.w.Tracks[slot] = BuildTrack(d.log, name, desc, x, y, z, WrapAngle(angle));
+  d.log.Line("Load Track [" + name + "] done.");
+}
+
+// The segment `number` (1-based) counted along BuildNext, stopping at Last; null for a
+// track without segments.
+TrackSegment* SegmentByNumber(Track& track, int32_t number) {
+  TrackSegment* seg = track.First;
+  for (int64_t i = 1; seg && i < number && seg != track.Last && seg->BuildNext; ++i)
+    seg = seg->BuildNext;
+  return seg;
+}
+
+int32_t SegmentOffset(const Track& track, int32_t number) {
+  int64_t offset = static_cast<int64_t>(number) - 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(offset, 0, track.Segments.size()));
+}
+
+void PlaceLoadedTurnout(DataLoad& d, int a, int32_t sa, int b, int32_t sb, int32_t state) {
+  Track& ta = *d.w.Tracks[a];
+  Track& tb = *d.w.Tracks[b];
+  TrackSegment* segA = SegmentByNumber(ta, sa);
+  TrackSegment* segB = SegmentByNumber(tb, sb);
+  // A turnout needs a following segment on both sides to switch.
+  if (!segA || !segB || !segA->Next || !segB->Next) {
+    d.log.Line("  Turnout dropped: segment without a following segment");
+    return;
+  }
+  int slot = PlaceTurnout(d.w, d.log, ta, SegmentOffset(ta, sa), tb, SegmentOffset(tb, sb));
+  if (state == 2 && slot >= 1 && slot <= kMaxSlot && d.w.Turnouts[slot])
+    SwitchTurnout(*d.w.Turnouts[slot]);
+}
+
+void LoadTurnout(DataLoad& d) {
+  d.ui.MessageShow("Add Turnout");
+  std::string nameA = d.Text();
+  int32_t sa = d.Number();
+  std::string nameB = d.Text();
+  int32_t sb = d.Number();
+  int32_t state = d.Number();
+  if (d.stop) return;
+  int a = FindTrack(d.w, nameA), b = FindTrack(d.w, nameB);
+  if (a >= 1 && b >= 1) PlaceLoadedTurnout(d, a, sa, b, sb, state);
+  d.log.Line("Load Turnout [" + nameA + ", " + to_string(a) + ", " + to_string(sa) + ", " +
+             nameB + ", " + to_string(b) + ", " + to_string(sb) + "] done.");
+}
+
+// Why a train record cannot be placed, or "" when it can.
+std::string TrainRefusal(const DataLoad& d, int track, int32_t size) {
+  if (size < 0 || size > kMaxSlot)
+    return "Size " + to_string(size) + " outside 0.." + to_string(kMaxSlot);
+  if (track >= 1 && d.w.Tracks[track]->Segments.size() < 2)
+    return "track has fewer than two segments";
+  return "";
+}
+
+void LoadTrain(DataLoad& d) {
+  std::string modelName = d.Text();
+  if (d.stop) return;
+  d.ui.MessageShow("Load Train " + modelName);
+  std::string trackName = d.Text();
+  int32_t size = d.Number(), number = d.Number(), position = d.Number(), speed = d.Number();
+  int32_t control = d.Number();
+  if (d.stop) return;
+  int track = FindTrack(d.w, trackName);
+  int model = FindModel(d.w, modelName);
+  if (model == 0) model = 1;
+  std::string refusal = TrainRefusal(d, track, size);
+  if (!refusal.empty()) {
+    d.log.Line("Load Train [" + modelName + "] dropped: " + refusal);
+  } else {
+    int slot = NewTrain(d.w, d.log, track, speed, model, size);
+    if (slot >= 1 && slot <= kMaxSlot - 1 && d.w.Trains[slot] && d.w.Trains[slot]->Seg) {
+      Train& t = *d.w.Trains[slot];
+      const Track* owner = t.Seg->Track;
+      while (owner && t.Seg->Index != number && t.Seg != owner->Last && t.Seg->BuildNext)
+        t.Seg = t.Seg->BuildNext;
+      t.Position = position;
+      t.Control = static_cast<uint32_t>(control);
+    }
+  }
+  d.log.Line("Load Train [" + modelName + "] done.");
+}
+
+void LoadItem(DataLoad& d) {
+  std::string modelName = d.Text();
+  if (d.stop) return;
+  d.ui.MessageShow("Load Item " + modelName);
+  int32_t f[8];  // AX, AY, AZ, BX, BY, BZ, Color, ScaleType
+  for (int32_t& value : f) value = d.Number();
+  if (d.stop) return;
+  int slot = LowestFreeSlot(d.w.Items);
+  int model = FindModel(d.w, modelName);
+  if (slot >= 1 && slot < kMaxSlot && model != 0)
+    CreateItem(d.w, d.log, slot, f[0], f[1], f[3], f[4], model, f[6], f[7]);
+  d.log.Line("Load and placed Item [" + modelName + "] done.");
+}
+
+bool HoldsTrain(const World& w, int32_t slot) {
+  return slot >= 1 && slot <= kMaxSlot && w.Trains[slot] != nullptr;
+}
+
+void LoadView(DataLoad& d) {
+  d.ui.MessageShow("Load Global View Setup");
+  int32_t f[11];  // Cam, MapActive, LandMapActive, Debug, GridOn, Scale, OffX, OffY,
+                  // Ctrl, HelpMan, OhdFps
+  for (int32_t& value : f) value = d.Number();
+  if (d.stop) return;
+  d.v.Cam = f[0];
+  if (!HoldsTrain(d.w, d.v.Cam)) {
+    d.v.Cam = 0;
+    d.SettingsError(" - Invalid Index v.Cam");
+  }
+  d.v.MapActive = f[1];
+  d.v.LandMapActive = f[2];
+  d.v.Debug = f[3];
+  d.v.GridOn = f[4];
+  if (f[5] > 0)
+    d.v.Scale = f[5];
+  else
+    d.SettingsError(" - Invalid Scale " + to_string(f[5]) + ", kept " + to_string(d.v.Scale));
+  d.v.OffX = f[6];
+  d.v.OffY = f[7];
+  d.g.Ctrl = f[8];
+  d.g.HelpMan = f[9];
+  d.g.OhdFps = f[10];
+  if (!HoldsTrain(d.w, d.g.Ctrl)) {
+    d.g.Ctrl = 0;
+    d.SettingsError(" - Invalid Index g.Ctrl");
+  }
+}
+
+struct RecordKind {
+  const char* keyword;
+  void (*load)(DataLoad&);
+};
+constexpr RecordKind kRecords[] = {
+    {"version", LoadVersion}, {"track", LoadTrack}, {"turnout", LoadTurnout},
+    {"train", LoadTrain},     {"place", LoadItem},  {"view", LoadView},
+};
+
+void LoadRecords(DataLoad& d) {
+  while (!d.stop && !d.in.AtEnd()) {
+    std::string key = LowerCase(d.in.ReadTextLine());
+    for (const RecordKind& kind : kRecords) {
+      if (key != kind.keyword) continue;
+      d.record = kind.keyword;
+      kind.load(d);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
+  Writer out;
+  WriteHeader(out);
+  for (int i = 0; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) WriteTrack(out, *w.Tracks[i], i);
+  out.Line("");
+  out.Banner("Turnouts");
+  out.Line("");
+  for (int i = 0; i <= kMaxSlot; ++i)
+    if (w.Turnouts[i]) WriteTurnout(out, *w.Turnouts[i], i);
+  out.Line("");
+  out.Banner("Trains");
+  out.Line("");
+  for (int i = 0; i <= kMaxSlot; ++i)
+    if (w.Trains[i]) WriteTrain(out, w, *w.Trains[i], i);
+  out.Line("");
+  out.Line("");
+  out.Banner("placed vector graphics objects");
+  out.Line("");
+  for (int i = 0; i <= kMaxSlot; ++i)
+    if (w.Items[i]) WriteItem(out, w, *w.Items[i], i);
+  out.Line("");
+  out.Line("");
+  out.Banner("global settings");
+  out.Line("");
+  WriteView(out, g, v);
+
+  std::string path = g.DataDir + "traindat.txt";
+  if (ReplaceFile(path, out.text)) return true;
+  ReportSaveError(ui, path);
+  return false;
+}
+
+void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& name) {
+  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false};
+  log.Line("");
+  log.Line("LoadDataFile (" + name + ")");
+  if (!d.in.Open(d.path)) {
+    ui.ConsoleClear();
+    ui.ConsolePrint("Error - Can't open file " + d.path);
+    ui.WaitKey();
+    ui.ConsoleClear();
+  } else {
+    LoadRecords(d);
+    d.in.Close();
+  }
+  g.MarkSeg = nullptr;
+}
+
+}  // namespace velmora

@@ -1,0 +1,144 @@
+#include "io/model_file.h"
+
+#include <cstdio>
+#include <string>
+
+#include "io/line_reader.h"
+#include "io/safe_file.h"
+#include "world/numeric.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kSeparator = "####################################";
+constexpr size_t kBytesPerLine = 16;
+
+void AppendCodeLines(std::string& out, const std::string& code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (size_t pos = 0; pos < code.size(); pos += kBytesPerLine) {
+    out += "  ";
+    for (size_t i = pos; i < code.size() && i < pos + kBytesPerLine; ++i) {
+      auto byte = static_cast<unsigned char>(code[i]);
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+    out += "\r\n";
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One pair of characters read as a hex number: stops at the first non-digit, 0 if none.
+char PairValue(const std::string& line, size_t at) {
+  int value = 0;
+  for (size_t i = at; i < at + 2 && i < line.size(); ++i) {
+    int d = HexValue(line[i]);
+    if (d < 0) break;
+    value = value * 16 + d;
+  }
+  return static_cast<char>(value);
+}
+
+// Pairs from the start; an odd length rounds half to even: "7AF" gives 7A 0F, "7AF0F" 7A F0.
+void AppendDecodedLine(std::string& code, const std::string& line) {
+  int32_t pairs = RoundHalfEven(static_cast<double>(line.size()) / 2.0);
+  for (int32_t i = 0; i < pairs; ++i) code += PairValue(line, 2 * static_cast<size_t>(i));
+}
+
+std::string Numbered(int lineNo, const std::string& text) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%5d", lineNo);
+  return std::string(number) + " " + text;
+}
+
+// The model named exactly `name` in the highest slot, 0 when none.
+int FindModelHighest(const World& w, const std::string& name) {
+  for (int i = kMaxModelSlot; i >= 0; --i)
+    if (w.Models[i] && w.Models[i]->Name == name) return i;
+  return 0;
+}
+
+int NewModelSlot(World& w) {
+  for (int i = 1; i <= kMaxModelSlot; ++i) {
+    if (w.Models[i]) continue;
+    w.Models[i] = std::make_unique<Model>();
+    return i;
+  }
+  return 0;
+}
+
+// Reads the lines of a block up to "endmodel" or the end of the file; null `code` skips.
+void ReadCodeLines(LineReader& in, std::string* code) {
+  while (!in.AtEnd()) {
+    std::string line = in.ReadTextLine();
+    if (LowerCase(line) == "endmodel") return;
+    if (code) AppendDecodedLine(*code, line);
+  }
+}
+
+void LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& modelLine) {
+  ui.ConsolePrint(Numbered(in.LineNumber(), modelLine));
+  if (in.AtEnd()) return;  // "model" as the last line: no name, nothing to add
+  std::string name = in.ReadTextLine();
+  ui.ConsolePrint(Numbered(in.LineNumber(), name));
+  int slot = FindModelHighest(w, name);
+  if (slot == 0) {
+    ui.ConsolePrint("Model is new");
+    slot = NewModelSlot(w);
+    if (slot == 0) ui.ConsolePrint("No free model slot - model skipped");
+  } else {
+    ui.ConsolePrint("Model already exist (index=" + std::to_string(slot) + ")");
+  }
+  Model* model = slot ? w.Models[slot].get() : nullptr;
+  if (model) {
+    model->Name = name;
+    model->Code.clear();
+  }
+  ReadCodeLines(in, model ? &model->Code : nullptr);
+  ui.ConsolePrint("");
+}
+
+}  // namespace
+
+bool SaveModelFile(const World& w, const Control& g, Ui& ui) {
+  std::string out;
+  for (const char* line : {kSeparator, "#", "# velmora vector model file", "#", kSeparator, ""})
+    out += std::string(line) + "\r\n";
+  for (int i = 0; i <= kMaxModelSlot; ++i) {
+    const Model* m = w.Models[i].get();
+    if (!m || m->Code.empty()) continue;
+    out += "\r\nmodel\r\n  " + m->Name + "\r\n";
+    AppendCodeLines(out, m->Code);
+    out += "endmodel\r\n";
+  }
+  std::string path = g.DataDir + "trainmod.txt";
+  if (ReplaceFile(path, out)) return true;
+  ReportSaveError(ui, path);
+  return false;
+}
+
+void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) {
+  LineReader in;
+  ui.ConsoleClear();
+  std::string path = g.DataDir + name;
+  if (!in.Open(path)) {
+    ui.ConsolePrint("Error - Can't open file " + path);
+    ui.WaitKey();
+    ui.ConsoleClear();
+    return;
+  }
+  while (!in.AtEnd()) {
+    std::string line = in.ReadTextLine();
+    if (LowerCase(line) == "model") LoadModelBlock(w, ui, in, line);
+  }
+  ui.ConsoleClear();
+  in.Close();
+}
+
+}  // namespace velmora
