@@ -1,0 +1,86 @@
+// The input-script language and the headless backend's key and pass semantics.
+#include <gtest/gtest.h>
+
+#include "platform/headless_platform.h"
+
+namespace velmora {
+namespace {
+
+std::unique_ptr<HeadlessPlatform> Load(const std::string& text) {
+  std::vector<ScriptCommand> cmds;
+  std::string error;
+  EXPECT_TRUE(ParseScript(text, cmds, error)) << error;
+  return std::make_unique<HeadlessPlatform>(std::move(cmds));
+}
+
+TEST(ScriptParseTest, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;  // "" = valid
+  } cases[] = {
+      {"# comment\n\n  pass 3\nkey n\nkey Space\nkey F10\ntext hello world\n", ""},
+      {"mouse 10 20\nmouse 639 479 5\nmouse out\nwheel -3\nscreenshot a.png\n", ""},
+      {"pass\n", "line 1"},
+      {"pass -1\n", "line 1"},
+      {"\nkey Nope\n", "line 2"},
+      {"key ab\n", "line 1"},
+      {"mouse 640 0\n", "line 1"},
+      {"mouse 1\n", "line 1"},
+      {"wheel x\n", "line 1"},
+      {"screenshot shot.jpg\n", "line 1"},
+      {"pass 1\njump 3\n", "line 2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    bool ok = ParseScript(c.text, cmds, error);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(ok) << c.text << ": " << error;
+    } else {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+  }
+}
+
+TEST(ScriptParseTest, KeyNamesGiveTheirCodes) {
+  EXPECT_EQ(KeysForName("PageUp"), std::vector<std::string>{"\xFFI"});
+  EXPECT_EQ(KeysForName("F1"), std::vector<std::string>{"\xFF;"});
+  EXPECT_EQ(KeysForName("Close"), std::vector<std::string>{"\xFFk"});
+  EXPECT_EQ(KeysForName("ShiftTab"), (std::vector<std::string>{"\xFF\x0F", "\t"}));
+  EXPECT_EQ(KeysForName("+"), std::vector<std::string>{"+"});
+  EXPECT_TRUE(KeysForName("").empty());
+}
+
+TEST(HeadlessTest, PassesRunWithTheCurrentInputThenKeysReturnEsc) {
+  auto p = Load("key a\nmouse 5 6 1\npass 2\nkey b\npass 1\n");
+  p->BeginPass();  // pass 1 of 2
+  EXPECT_EQ(p->ReadKey(false), "a");
+  EXPECT_EQ(p->ReadMouse().Buttons, 1);
+  p->BeginPass();  // pass 2 of 2: no key queued
+  EXPECT_EQ(p->ReadKey(false), "");
+  p->BeginPass();  // "key b", "pass 1": the last pass
+  EXPECT_EQ(p->ReadKey(false), "b");
+  EXPECT_EQ(p->ReadKey(false), "\x1b");  // script exhausted
+}
+
+TEST(HeadlessTest, ModalReadsRunScriptLinesAndSkipPass) {
+  auto p = Load("pass 1\npass 5\nmouse out\nkey y\npass 1\nkey z\n");
+  p->BeginPass();
+  EXPECT_EQ(p->ReadKey(false), "");
+  EXPECT_EQ(p->ReadKey(true), "y");  // "pass 5" skipped, the mouse line ran
+  EXPECT_EQ(p->ReadMouse().X, -1);
+  EXPECT_EQ(p->ReadKey(true), "z");
+  EXPECT_EQ(p->ReadKey(true), "\x1b");
+}
+
+TEST(HeadlessTest, ClockAdvancesOnlyBySleeps) {
+  auto p = Load("pass 1\n");
+  EXPECT_EQ(p->Timer(), 0.0);
+  p->Sleep(10);
+  p->Sleep(5);
+  EXPECT_DOUBLE_EQ(p->Timer(), 0.015);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,155 @@
+// Drawing primitives: style masks, rounding, clipping, boxes, circles, blits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/image.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000;
+
+std::string RowBits(const Image& img, int y, int from, int to) {
+  std::string s;
+  for (int x = from; x <= to; ++x) s += GetPixel(img, x, y) == kRed ? '#' : '.';
+  return s;
+}
+
+TEST(LineTest, StyleMaskCountsFromTheFirstEndPoint) {
+  struct Case {
+    double x1, x2;
+    uint16_t style;
+    const char* row;
+  } cases[] = {
+      {0, 15, 0x8000, "#..............."},
+      {15, 0, 0x8000, "...............#"},  // the first end point takes bit 15
+      {0, 15, 0xAAAA, "#.#.#.#.#.#.#.#."},
+      {0, 19, 0xC000, "##..............##.."},  // wraps after 16 pixels
+      {0, 15, 0xFFFF, "################"},
+  };
+  for (const Case& c : cases) {
+    Image img(20, 1, 0);
+    DrawLine(img, c.x1, 0, c.x2, 0, kRed, c.style);
+    std::string want = c.row;
+    EXPECT_EQ(RowBits(img, 0, 0, static_cast<int>(want.size()) - 1), want)
+        << c.x1 << "->" << c.x2 << " style " << c.style;
+  }
+}
+
+TEST(LineTest, ClippedLinesKeepTheirStylePhaseAndShape) {
+  // A line that starts 3 pixels left of the image: pixel x = 0 is step 3 of the mask.
+  Image img(8, 1, 0);
+  DrawLine(img, -3, 0, 7, 0, kRed, 0x1000);  // only bit 12 set: step 3
+  EXPECT_EQ(RowBits(img, 0, 0, 7), "#.......");
+
+  // Diagonal through the image from far outside lands on the same pixels as its
+  // in-image part drawn directly.
+  Image far(50, 50, 0), near(50, 50, 0);
+  DrawLine(far, -1000000, -1000000, 1000000, 1000000, kRed);
+  DrawLine(near, 0, 0, 49, 49, kRed);
+  EXPECT_EQ(far.Pixels, near.Pixels);
+}
+
+TEST(LineTest, ExtremeEndPointsAreClippedWithoutOverflow) {
+  Image img(10, 10, 0);
+  const double big = std::numeric_limits<double>::max();
+  DrawLine(img, -big, 5, big, 5, kRed);
+  EXPECT_EQ(RowBits(img, 5, 0, 9), "##########");
+  DrawLine(img, 2e9, -2e9, -2e9, 2e9, kRed);  // passes near the corner, must not hang
+  DrawLine(img, std::nan(""), 0, 5, 5, kRed);
+  SUCCEED();
+}
+
+TEST(PixelTest, FractionalCoordinatesRoundHalfAwayFromZero) {
+  Image img(4, 4, 0);
+  SetPixel(img, 1.5, 2.5, kRed);   // -> (2, 3)
+  SetPixel(img, 0.49, 0.5, kRed);  // -> (0, 1)
+  SetPixel(img, -0.5, 0, kRed);    // -> (-1, 0): outside, dropped
+  EXPECT_EQ(GetPixel(img, 2, 3), kRed);
+  EXPECT_EQ(GetPixel(img, 0, 1), kRed);
+  int set = 0;
+  for (uint32_t p : img.Pixels) set += p == kRed;
+  EXPECT_EQ(set, 2);
+  EXPECT_EQ(GetPixel(img, -1, 0), 0u);
+  EXPECT_EQ(GetPixel(img, 4, 0), 0u);
+}
+
+TEST(BoxTest, CornersAreInclusive) {
+  Image img(8, 8, 0);
+  FillBox(img, 5, 5, 3, 3, kRed);  // corners in any order
+  EXPECT_EQ(RowBits(img, 3, 0, 7), "...###..");
+  EXPECT_EQ(RowBits(img, 5, 0, 7), "...###..");
+  EXPECT_EQ(RowBits(img, 6, 0, 7), "........");
+
+  Image outline(8, 8, 0);
+  DrawBox(outline, 1, 1, 4, 3, kRed);
+  EXPECT_EQ(RowBits(outline, 1, 0, 7), ".####...");
+  EXPECT_EQ(RowBits(outline, 2, 0, 7), ".#..#...");
+  EXPECT_EQ(RowBits(outline, 3, 0, 7), ".####...");
+}
+
+TEST(CircleTest, RadiusZeroIsOnePixelAndDiscsAreSymmetric) {
+  Image dot(5, 5, 0);
+  FillCircle(dot, 2, 2, 0, kRed);
+  DrawCircle(dot, 2, 2, 0, kRed);
+  int set = 0;
+  for (uint32_t p : dot.Pixels) set += p == kRed;
+  EXPECT_EQ(set, 1);
+  EXPECT_EQ(GetPixel(dot, 2, 2), kRed);
+
+  Image disc(21, 21, 0);
+  FillCircle(disc, 10, 10, 6, kRed);
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x) {
+      EXPECT_EQ(GetPixel(disc, x, y), GetPixel(disc, 20 - x, y));
+      EXPECT_EQ(GetPixel(disc, x, y), GetPixel(disc, y, x));
+    }
+  EXPECT_EQ(RowBits(disc, 10, 0, 20), "....#############....");
+}
+
+TEST(CircleTest, OutlineIsTheDiscEdgeOnly) {
+  Image ring(21, 21, 0), disc(21, 21, 0);
+  DrawCircle(ring, 10, 10, 6, kRed);
+  FillCircle(disc, 10, 10, 6, kRed);
+  EXPECT_EQ(GetPixel(ring, 10, 10), 0u);
+  EXPECT_EQ(GetPixel(ring, 4, 10), kRed);
+  EXPECT_EQ(GetPixel(ring, 10, 16), kRed);
+  for (size_t i = 0; i < ring.Pixels.size(); ++i)
+    if (ring.Pixels[i] == kRed) EXPECT_EQ(disc.Pixels[i], kRed);
+  // Huge circles far away cost nothing and draw nothing.
+  DrawCircle(ring, 1e9, 1e9, 1e8, 0x00FF00);
+  FillCircle(ring, -1e9, 5, 1e8, 0x00FF00);
+  for (uint32_t p : ring.Pixels) EXPECT_NE(p, 0x00FF00u);
+}
+
+TEST(BlitTest, OpaqueBlitIsClipped) {
+  Image dst(4, 4, 0), src(3, 3, kRed);
+  Blit(dst, src, -1, 2);
+  EXPECT_EQ(RowBits(dst, 2, 0, 3), "##..");
+  EXPECT_EQ(RowBits(dst, 3, 0, 3), "##..");
+  EXPECT_EQ(RowBits(dst, 1, 0, 3), "....");
+}
+
+TEST(BlitTest, AlphaFormulaAndTransparentColour) {
+  struct Case {
+    uint32_t dst, src;
+    int alpha;
+    uint32_t want;
+  } cases[] = {
+      {0x000000, 0xFFFFFF, 200, 0xC8C8C8},  // 0 + 201 * 255 / 256 = 200
+      {0xFFFFFF, 0x000000, 0, 0xFFFFFF},    // 255 + (1 * -255) / 256 truncates to 255
+      {0x102030, 0x405060, 255, 0x405060},  // a = 255 copies
+      {0x808080, kTransparent, 200, 0x808080},  // skipped
+      {0x000000, 0x800000, 127, 0x400000},  // 128 * 128 / 256 = 64
+  };
+  for (const Case& c : cases) {
+    Image dst(1, 1, c.dst), src(1, 1, c.src);
+    BlitAlpha(dst, src, 0, 0, c.alpha);
+    EXPECT_EQ(GetPixel(dst, 0, 0), c.want) << std::hex << c.dst << " " << c.src;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
