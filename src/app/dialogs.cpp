@@ -1,0 +1,202 @@
+// The modal boxes drawn over the main view, and the in-view line editor.
+//
+// [SECTION] Boxes: AskYesNo, InputBox, MessageWait, MessageShow (the window's Ui)
+// [SECTION] Line editor: BeginLineInput, LineInputStep
+//
+// Every box is its own image, 50 pixels high, filled 0x303030 with a white outline from
+// (2, 2) to (width - 3, 47), copied opaquely to the window so that it is centred on the
+// window point (240, 240). The boxes read keys themselves (modal reads), so the main loop
+// and the trains stand still while they wait.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "render/text.h"
+#include "world/numeric.h"
+
+namespace velmora {
+
+namespace {
+
+// [SECTION] Boxes
+
+constexpr uint32_t kBoxFill = 0x303030;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kBoxHeight = 50;
+
+Image NewBox(int width) {
+  Image box(width, kBoxHeight, kBoxFill);
+  DrawBox(box, 2, 2, width - 3, 47, kWhite);
+  return box;
+}
+
+// x of a text of `text.size()` small-font characters centred in a box of `width`.
+int CentredX(int width, const std::string& text) {
+  return RoundHalfEven((width - 6.0 * static_cast<double>(text.size())) / 2);
+}
+
+void ShowBox(App& app, const Image& box, int x) {
+  Blit(app.window, box, x, 215);
+  app.platform.Present(app.window);
+}
+
+std::string Lower(std::string key) {
+  if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  return key;
+}
+
+class WindowUi : public Ui {
+ public:
+  explicit WindowUi(App& app) : app_(app) {}
+
+  std::string AskYesNo(const std::string& prompt) override {
+    Image box = NewBox(240);
+    DrawText6(box, prompt, CentredX(240, prompt), 10, kWhite);
+    DrawText6(box, "Press y or n (yes/no)", 57, 30, kWhite);
+    ShowBox(app_, box, 120);
+    for (;;) {
+      app_.platform.Sleep(50);
+      std::string key = Lower(app_.platform.ReadKey(true));
+      if (key == "y" || key == "n" || key == kKeyEsc) return key;
+    }
+  }
+
+  std::string InputBox(const std::string& prompt, std::string& text) override {
+    Image box(200, kBoxHeight, kBoxFill);
+    for (;;) {
+      std::string key = app_.platform.ReadKey(true);
+      if (!key.empty() && static_cast<unsigned char>(key[0]) >= ' ')
+        text += key;
+      else if (key == "\b" && !text.empty())
+        text.pop_back();
+      DrawBox(box, 2, 2, 197, 47, kWhite);
+      DrawText6(box, prompt, 20, 10, kWhite);
+      DrawText6(box, text + static_cast<char>(254), 20, 30, kWhite);
+      ShowBox(app_, box, 140);
+      app_.platform.Sleep(10);
+      FillBox(box, 0, 0, 199, 49, kBoxFill);
+      if (key == "\r" || key == "\n" || key == kKeyEsc) return text;
+    }
+  }
+
+  void MessageWait(const std::string& text) override {
+    Image box = NewBox(320);
+    DrawText6(box, text, CentredX(320, text), 10, kWhite);
+    DrawText6(box, "Press a key.", 124, 30, kWhite);
+    ShowBox(app_, box, 80);
+    for (;;) {
+      app_.platform.Sleep(50);
+      if (!app_.platform.ReadKey(true).empty()) return;
+    }
+  }
+
+  void MessageShow(const std::string& text) override {
+    Image box = NewBox(320);
+    DrawText6(box, text, CentredX(320, text), 20, kWhite);
+    ShowBox(app_, box, 80);
+  }
+
+  void ConsolePrint(const std::string& line) override { velmora::ConsolePrint(app_, line); }
+  void ConsoleClear() override { velmora::ConsoleClear(app_); }
+  void WaitKey() override { WaitAnyKey(app_); }
+
+ private:
+  App& app_;
+};
+
+// [SECTION] Line editor helpers: counts out of range are cut to the text.
+
+std::string Left(const std::string& s, int64_t n) {
+  if (n <= 0) return {};
+  return s.substr(0, static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(s.size()))));
+}
+
+std::string Right(const std::string& s, int64_t n) {
+  int64_t len = static_cast<int64_t>(s.size());
+  if (n <= 0) return {};
+  if (n >= len) return s;
+  return s.substr(static_cast<size_t>(len - n));
+}
+
+// The string being edited; null when the track being renamed no longer exists.
+std::string* EditTarget(App& app) {
+  int t = app.line.InputTrack;
+  if (t == 0) return &app.g.ScratchText;
+  if (t < 1 || t > kMaxSlot || !app.world.Tracks[t]) return nullptr;
+  return &app.world.Tracks[t]->Name;
+}
+
+void ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
+  int64_t len = static_cast<int64_t>(text.size());
+  int64_t cursor = ed.InputCursor;
+  if (k[0] == '\xFF') {
+    char code = k.size() > 1 ? k[1] : '\0';
+    if (code == 'K') cursor -= 1;
+    if (code == 'M') cursor += 1;
+    if (code == 'G') cursor = 1;
+    if (code == 'O') cursor = len + 1;
+  } else if (k == "\b") {
+    text = Left(text, cursor - 2) + Right(text, len - cursor + 1);
+    cursor -= 1;
+  } else if (k == "\r") {
+    ed.InputDone = true;
+  } else if (len < ed.InputMax) {
+    text = Left(text, cursor - 1) + k + Right(text, len - cursor + 1);
+    cursor += 1;
+  }
+  int64_t newLen = static_cast<int64_t>(text.size());
+  cursor = std::max<int64_t>(1, std::min(cursor, newLen + 1));
+  ed.InputCursor = static_cast<int32_t>(cursor);
+}
+
+void DrawLineEditor(Image& img, const LineEditor& ed, const std::string& text) {
+  int64_t x = ed.InputX, y = ed.InputY;
+  bool prompt = !ed.InputPrompt.empty();
+  int64_t textY = prompt ? y + 16 : y;
+  if (prompt) DrawText16(img, ed.InputPrompt, x, y, ed.InputFg);
+  DrawText16(img, text, x, textY, ed.InputFg);
+  double cx = x + 8.0 * (ed.InputCursor - 1);
+  DrawLine(img, cx, textY, cx, textY + 15, ed.InputFg);
+}
+
+}  // namespace
+
+std::unique_ptr<Ui> MakeWindowUi(App& app) { return std::make_unique<WindowUi>(app); }
+
+// [SECTION] Line editor
+
+void BeginLineInput(App& app, const std::string& prompt, int track, int x, int y, int maxLen,
+                    uint32_t fg, uint32_t bg) {
+  LineEditor& ed = app.line;
+  ed.InputPrompt = prompt;
+  ed.InputTrack = track;
+  ed.InputX = x;
+  ed.InputY = y;
+  ed.InputMax = maxLen;
+  ed.InputFg = fg;
+  ed.InputBg = bg;
+  ed.InputDone = false;  // InputCursor is kept; the next step brings it into range
+}
+
+void LineInputStep(App& app) {
+  if (!app.g.Cmd.starts_with("(i)")) return;
+  LineEditor& ed = app.line;
+  std::string k = app.g.Cmd.substr(3);
+  std::string* target = EditTarget(app);
+  std::string gone;  // stands in for a renamed track that was deleted meanwhile
+  std::string& text = target ? *target : gone;
+
+  double x = ed.InputX, y = ed.InputY;
+  double bottom = ed.InputPrompt.empty() ? y + 15 : y + 31;
+  FillBox(app.mainImage, x, y, x + 8.0 * ed.InputMax, bottom, ed.InputBg);
+  if (!k.empty()) ApplyKey(ed, text, k);
+  int64_t len = static_cast<int64_t>(text.size());
+  if (ed.InputCursor < 1) ed.InputCursor = 1;
+  if (ed.InputCursor > len + 1) ed.InputCursor = static_cast<int32_t>(len + 1);
+  DrawLineEditor(app.mainImage, ed, text);
+  if (ed.InputDone) app.g.Cmd.clear();  // Enter ends line input
+}
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+// The help page (F1): every key binding, drawn over the main view until a key is pressed.
+#include <array>
+#include <string>
+
+#include "app/app.h"
+#include "render/text.h"
+
+namespace velmora {
+
+namespace {
+
+const std::string kRule(65, '=');
+
+// 50 lines, drawn 8 pixels apart: the page is 400 pixels high.
+const std::array<std::string, 50> kHelpPage = {
+    kRule,
+    "Velmora V 0.34",
+    kRule,
+    "Written by the Velmora developers",
+    "Copyright (C) 2026 the Velmora authors",
+    "Free software: copy, change and share it freely",
+    "No warranty of any kind",
+    "Thanks to everyone who tested the layouts",
+    "",
+    kRule,
+    "Navigation",
+    kRule,
+    "Move map:    Cursor keys or Left Mouse-button+move mouse",
+    "Zoom:        Pg-up/down: zoom to center of the window",
+    "             Mouse-wheel: zoom to mousepointer",
+    "Watch train: w, camera follows active train",
+    "track:       t, center to track (no zoom adjust)",
+    "",
+    kRule,
+    "Train control",
+    kRule,
+    "Select:      Press 1..0, TAB, Shift+Tab, Click on locomotive",
+    "Speed:       ,+. for active train, ;+: for all trains",
+    "More speed:  k+l for active train, K+L for all trains",
+    "Turnout:     u U switch turnout in front / behind train",
+    "Autopilot:   a   stop train in next station",
+    "beam:        b,  beam train to other track",
+    "Stop:        s",
+    "Cancel stop: Space",
+    "",
+    kRule,
+    "Track control",
+    kRule,
+    "Select:      Click on track root (a circle)",
+    "Move:        First select a track, then hold mousbutton and move",
+    "             Use cursor keys to move the map while dragging a track",
+    "             Use Pg-up/down to zoom while dragging a track",
+    "Rotate:      <, >",
+    "Edit:        e",
+    "Input Name:  i",
+    "",
+    kRule,
+    "Extras",
+    kRule,
+    "Show grid:   g (on/off)",
+    "Show map:    m (on/off)",
+    "Debug info:  d (on/off)",
+    "",
+    "Quit:        ESC, Alt+F4",
+    "",
+};
+
+}  // namespace
+
+void ShowHelpScreen(App& app) {
+  const View& v = app.v();
+  FillBox(app.mainImage, 0, 0, v.SizeX - 1, v.SizeY - 1, 0x106010);
+  for (size_t i = 0; i < kHelpPage.size(); ++i)
+    DrawText6(app.mainImage, kHelpPage[i], 0, 8.0 * static_cast<double>(i), 0xFFFFFF);
+  BlitAlpha(app.window, app.mainImage, 0, 0, 200);
+  app.platform.Present(app.window);
+  for (;;) {  // any key closes the page, ESC included; the key is dropped
+    app.platform.Sleep(10);
+    if (!app.platform.ReadKey(true).empty()) return;
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,423 @@
+// The mouse step and the key step of every pass.
+//
+// [SECTION] Helpers: pixel ranges, the click threshold
+// [SECTION] Pick: a click in the main view
+// [SECTION] Drag: a long press in the main view
+// [SECTION] MouseStep
+// [SECTION] Key table: rows in the order they are tested
+// [SECTION] KeyStep, UpdatePointer
+//
+// g.MouseX / g.MouseY are window pixels (the overview's x reduced by 480). World points
+// are tested per axis in view pixels: |OffX + x / Scale - MouseX| < r.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/app.h"
+#include "io/data_file.h"
+#include "io/model_file.h"
+#include "sim/train_control.h"
+#include "world/editing.h"
+#include "world/editor.h"
+#include "world/geometry.h"
+#include "world/numeric.h"
+#include "world/turnouts.h"
+#include "world/view.h"
+
+namespace velmora {
+
+namespace {
+
+// [SECTION] Helpers
+
+bool WithinPixels(const View& v, int64_t x, int64_t y, int mouseX, int mouseY, double r) {
+  double sx = v.OffX + static_cast<double>(x) / v.Scale;
+  double sy = v.OffY + static_cast<double>(y) / v.Scale;
+  return std::abs(sx - mouseX) < r && std::abs(sy - mouseY) < r;
+}
+
+// Passes a press may be held and still count as a click.
+double ClickThreshold(const Control& g) { return g.Fps / 4 + g.Skip; }
+
+int32_t Saturate32(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+Ui& UiOf(App& app) {
+  if (!app.ui) app.ui = MakeWindowUi(app);
+  return *app.ui;
+}
+
+Track* TrackAt(World& w, int index) {
+  if (index < 1 || index > kMaxSlot) return nullptr;
+  return w.Tracks[index].get();
+}
+
+// [SECTION] Pick
+
+// The highest turnout slot whose marker is within range; 0 when none.
+int TurnoutAtPointer(const World& w, const View& v, const Control& g) {
+  double r = 2000.0 / v.Scale + 5;
+  int found = 0;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Turnout* t = w.Turnouts[i].get();
+    if (t && WithinPixels(v, t->X, t->Y, g.MouseX, g.MouseY, r)) found = i;
+  }
+  return found;
+}
+
+// Round step a: the last segment of the open track within range becomes the cursor.
+void PickEditorSegment(World& w, Control& g, const View& v) {
+  Track* track = TrackAt(w, g.EditTrack);
+  if (!g.CurSeg || !track) return;
+  double r = 2000.0 / v.Scale + 5;
+  int guard = static_cast<int>(track->Segments.size());
+  for (TrackSegment* s = track->First; s && s != track->Last && guard-- > 0; s = s->BuildNext) {
+    if (WithinPixels(v, s->X, s->Y, g.MouseX, g.MouseY, r)) g.CurSeg = s;
+  }
+}
+
+int PickTrackRoot(const World& w, const View& v, const Control& g) {
+  double r = 4000.0 / v.Scale + 5;
+  int found = 0;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Track* t = w.Tracks[i].get();
+    if (t && WithinPixels(v, t->X, t->Y, g.MouseX, g.MouseY, r)) found = i;
+  }
+  return found;
+}
+
+int PickTrain(const World& w, const View& v, const Control& g, int round) {
+  double r = round + 4000.0 / v.Scale;
+  int found = 0;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Train* t = w.Trains[i].get();
+    if (t && WithinPixels(v, t->X, t->Y, g.MouseX, g.MouseY, r)) found = i;
+  }
+  return found;
+}
+
+int PickItem(const World& w, const View& v, const Control& g) {
+  double r = 4000.0 / v.Scale + 10;
+  int found = 0;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Item* it = w.Items[i].get();
+    if (it && WithinPixels(v, it->AX, it->AY, g.MouseX, g.MouseY, r)) found = i;
+  }
+  return found;
+}
+
+void PickAtPointer(App& app) {
+  World& w = app.world;
+  Control& g = app.g;
+  View& v = app.v();
+  if (int t = TurnoutAtPointer(w, v, g)) {
+    SwitchTurnout(*w.Turnouts[t]);
+    return;
+  }
+  v.Cam = 0;
+  g.Ctrl = 0;
+  g.SelTrack = 0;
+  g.SelItem = 0;
+  // Track roots and items use fixed radii; only the train radius grows per round, so
+  // the nearest train within 51 + 4000 / Scale pixels wins.
+  for (int round = 1; round <= 51; ++round) {
+    PickEditorSegment(w, g, v);
+    if (int track = PickTrackRoot(w, v, g)) {
+      g.SelTrack = track;
+      if (g.Cmd.starts_with("(e)")) EditTrackAt(w, g, track);
+      return;
+    }
+    if (int train = PickTrain(w, v, g, round)) {
+      g.Ctrl = train;
+      return;
+    }
+    if (int item = PickItem(w, v, g)) {
+      g.SelItem = item;
+      return;
+    }
+  }
+}
+
+// [SECTION] Drag
+
+void DragTrack(App& app, Track& track) {
+  Control& g = app.g;
+  View& v = app.v();
+  if (!WithinPixels(v, track.X, track.Y, g.MouseX, g.MouseY, 50)) {
+    g.SelTrack = 0;  // dragged too fast: dropped
+    return;
+  }
+  WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
+  track.X = p.X;
+  track.Y = p.Y;
+  RebuildTrack(track);
+}
+
+void DragItem(App& app, Item& item) {
+  Control& g = app.g;
+  View& v = app.v();
+  if (g.DragMode == 0) {
+    if (WithinPixels(v, item.AX, item.AY, g.MouseX, g.MouseY, 20))
+      g.DragMode = 1;
+    else if (WithinPixels(v, item.BX, item.BY, g.MouseX, g.MouseY, 20))
+      g.DragMode = 2;
+  }
+  WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
+  if (g.DragMode == 1) {
+    int64_t dx = static_cast<int64_t>(item.BX) - item.AX;
+    int64_t dy = static_cast<int64_t>(item.BY) - item.AY;
+    item.AX = p.X;
+    item.AY = p.Y;
+    item.BX = Saturate32(p.X + dx);
+    item.BY = Saturate32(p.Y + dy);
+  } else if (g.DragMode == 2) {
+    item.BX = p.X;
+    item.BY = p.Y;
+  }
+}
+
+void DragInMainView(App& app) {
+  World& w = app.world;
+  Control& g = app.g;
+  if (g.Buttons != 1) {
+    g.DragMode = 0;
+    return;
+  }
+  if (g.SelTrack != 0) {
+    if (Track* track = TrackAt(w, g.SelTrack))
+      DragTrack(app, *track);
+    else
+      g.SelTrack = 0;
+    return;
+  }
+  if (g.SelItem >= 1 && g.SelItem <= kMaxSlot && w.Items[g.SelItem]) {
+    DragItem(app, *w.Items[g.SelItem]);
+    return;
+  }
+  PanBy(app.v(), g.MouseX - g.PrevMouseX, g.MouseY - g.PrevMouseY, true);
+}
+
+void DragInOverview(App& app) {
+  Control& g = app.g;
+  if (g.Buttons != 1) {
+    g.DragMode = 0;
+    return;
+  }
+  PanBy(app.views.overview, g.MouseX - g.PrevMouseX, g.MouseY - g.PrevMouseY, false);
+}
+
+}  // namespace
+
+// [SECTION] MouseStep
+
+void MouseStep(App& app) {
+  Control& g = app.g;
+  const View& v = app.v();
+  g.PrevMouseX = g.MouseX;
+  g.PrevMouseY = g.MouseY;
+  g.PrevWheel = g.Wheel;
+  g.PrevButtons = g.Buttons;
+  if (g.PrevButtons == 0)
+    g.HoldFrames = 0;
+  else if (g.HoldFrames < std::numeric_limits<int32_t>::max())
+    g.HoldFrames += 1;
+
+  MouseState m = app.platform.ReadMouse();
+  if (m.X < 0) {  // outside the window: resting at the main view's centre
+    g.MouseX = RoundHalfEven(v.SizeX / 2.0);
+    g.MouseY = RoundHalfEven(v.SizeY / 2.0);
+    g.Wheel = g.PrevWheel;
+    g.Buttons = 0;
+  } else {
+    g.MouseX = m.X;
+    g.MouseY = m.Y;
+    g.Wheel = m.Wheel;
+    g.Buttons = m.Buttons;
+  }
+  g.MouseView = ViewAt(v, g.MouseX, g.MouseY);
+  if (g.MouseView == 2) g.MouseX -= 480;
+
+  double threshold = ClickThreshold(g);
+  if (g.MouseView == 1 && g.Buttons == 0 && g.PrevButtons == 1 && g.HoldFrames <= threshold)
+    PickAtPointer(app);
+  if (g.MouseView == 1 && g.HoldFrames > threshold) DragInMainView(app);
+  if (g.MouseView == 2 && g.HoldFrames > threshold) DragInOverview(app);
+}
+
+// [SECTION] Key table
+
+namespace {
+
+bool Whole(const Control& g, const char* key) { return g.Cmd == key; }
+
+// The last two characters equal key and the line editor is not taking the keys.
+bool End(const Control& g, const char* key) {
+  return g.Cmd.ends_with(key) && !g.Cmd.starts_with("(i)");
+}
+
+void Toggle(int32_t& flag) { flag = flag ? 0 : -1; }
+
+bool TrainExists(const World& w, int n) { return n >= 1 && n <= kMaxSlot && w.Trains[n]; }
+
+// Editor keys that need the segment cursor (row 6); `needsTrack` also the open track.
+bool IsCursorCommand(const std::string& key, bool& needsTrack) {
+  needsTrack = false;
+  if (key == "u" || key == "+" || key == "-") return true;
+  needsTrack = true;
+  if (key.size() == 1 && std::string("fslrLREd").find(key[0]) != std::string::npos) return true;
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return true;
+  return key == "\xFFR" || key == "\xFFS";
+}
+
+// Rows 5 to 9: the "(e)" commands, each under its row's condition.
+void EditorRows(App& app) {
+  Control& g = app.g;
+  World& w = app.world;
+  if (!g.Cmd.starts_with("(e)") || g.Cmd.size() <= 3) return;
+  std::string key = g.Cmd.substr(3);
+  bool allowed = false;
+  bool needsTrack = false;
+  if (key == "o" || key == "c")
+    allowed = g.SelTrack != 0;
+  else if (key == " " || key == "i" || key == "e")
+    allowed = true;
+  else if (IsCursorCommand(key, needsTrack))
+    allowed = g.CurSeg != nullptr && (!needsTrack || TrackAt(w, g.EditTrack));
+  if (allowed) RunEditorCommand(w, app.log, g, app.v(), UiOf(app));
+}
+
+void SaveFiles(App& app) {
+  Ui& ui = UiOf(app);
+  if (ui.AskYesNo("Save File?") != "y") return;
+  SaveDataFile(app.world, app.g, app.v(), ui);
+  SaveModelFile(app.world, app.g, ui);
+}
+
+void LoadFiles(App& app) {
+  Ui& ui = UiOf(app);
+  if (ui.AskYesNo("Appand Tracks to existing Map?") != "y") return;
+  LoadDataFile(app.world, app.log, app.g, app.v(), ui, "traindat.txt");
+  LoadModelFile(app.world, app.g, ui, "trainmod.txt");
+  app.g.Cmd.clear();
+}
+
+void WheelZoom(App& app) {
+  Control& g = app.g;
+  if (g.MouseView != 1 && g.MouseView != 2) return;
+  int direction = g.Wheel > g.PrevWheel ? 1 : g.Wheel < g.PrevWheel ? -1 : 0;
+  if (direction == 0) return;
+  View& target = g.MouseView == 1 ? app.v() : app.views.overview;
+  ZoomAtPointer(target, g, g.MouseX, g.MouseY, direction);
+}
+
+// Every 200 passes: the train view moves on to the next existing train; past slot 1000
+// it wraps to 1 and stays there even when slot 1 is empty.
+void AdvanceTrainView(App& app) {
+  View& tv = app.views.train;
+  int next = tv.Cam < 0 || tv.Cam > kMaxSlot ? 0 : tv.Cam;
+  for (++next; next <= kMaxSlot; ++next)
+    if (app.world.Trains[next]) break;
+  tv.Cam = next > kMaxSlot ? 1 : next;
+}
+
+void StartLineInput(App& app) {
+  Control& g = app.g;
+  g.Cmd = "(i)";
+  if (TrackAt(app.world, g.SelTrack))
+    BeginLineInput(app, "Track Name:", g.SelTrack, 100, 100, 20, 0xC0FFC0, 0x206020);
+  else
+    BeginLineInput(app, "LoopEdit test:", 0, 100, 100, 20, 0xC0FFC0, 0x206020);
+}
+
+void TrainRows(App& app) {
+  Control& g = app.g;
+  World& w = app.world;
+  View& v = app.v();
+  if (g.Ctrl < 1) return;
+  if (Whole(g, "t")) WatchTrack(v, w, g);
+  if (Whole(g, "a")) ToggleAssist(w, g);
+  if (Whole(g, "s")) ToggleStop(w, g);
+  if (Whole(g, "b")) BeamTrain(w, g);
+  if (Whole(g, ",")) ChangeSpeed(w, g, -1);
+  if (Whole(g, ".")) ChangeSpeed(w, g, 1);
+  if (Whole(g, "k")) ChangeSpeed(w, g, -10);
+  if (Whole(g, "l")) ChangeSpeed(w, g, 10);
+}
+
+void KeyTable(App& app) {
+  Control& g = app.g;
+  World& w = app.world;
+  View& v = app.v();
+  const Log& log = app.log;
+  if (Whole(g, "\xFF;")) ShowHelpScreen(app);
+  if (Whole(g, "\xFF<")) g.HelpMan = (g.HelpMan + 1) % 3;
+  if (Whole(g, "\xFF=")) g.OhdFps = (g.OhdFps + 1) % 3;
+  if (Whole(g, "e") && g.SelTrack != 0) EnterEditor(w, g);
+  EditorRows(app);
+  if (Whole(g, "u") && g.Ctrl != 0) SwitchTurnoutAhead(w, g);
+  if (Whole(g, "U") && g.Ctrl != 0) SwitchTurnoutBehind(w, g);
+  if (Whole(g, "n")) PlaceTrainOrItem(w, log, g, v, UiOf(app));
+  if (Whole(g, "+")) {
+    ChangeSize(w, g, 1);
+    ChangeItemModel(w, g, 1);
+  }
+  if (Whole(g, "-")) {
+    ChangeSize(w, g, -1);
+    ChangeItemModel(w, g, -1);
+  }
+  if (Whole(g, "\xFFS")) DeleteSelected(w, log, g, v, UiOf(app));
+  if (Whole(g, "\xFFR") && g.MouseView == 1) PlaceNewTrack(w, log, g, v, UiOf(app));
+  if (Whole(g, "<") && g.SelTrack != 0) RotateTrack(w, g, 8);
+  if (Whole(g, ">") && g.SelTrack != 0) RotateTrack(w, g, -8);
+  if (Whole(g, "g")) Toggle(v.GridOn);
+  if (Whole(g, "M")) Toggle(v.MapActive);
+  if (Whole(g, "m")) Toggle(v.LandMapActive);
+  if (Whole(g, "d")) Toggle(v.Debug);
+  if (End(g, "\xFFI")) ZoomIn(v, g);
+  if (End(g, "\xFFQ")) ZoomOut(v, g);
+  WheelZoom(app);
+  if (Whole(g, "F")) SaveFiles(app);
+  if (Whole(g, "f")) LoadFiles(app);
+  if (g.Cmd.size() == 1 && g.Cmd[0] >= '0' && g.Cmd[0] <= '9')
+    SelectTrain(w, g, v, g.Cmd[0] == '0' ? 10 : g.Cmd[0] - '0');
+  if (Whole(g, "\t")) NextTrain(w, g);
+  if (Whole(g, "\xFF\x0F\t")) PrevTrain(w, g);
+  if (Whole(g, "w") && TrainExists(w, g.Ctrl)) WatchTrain(v, w, g.Ctrl);
+  if (g.FrameNo == 0) AdvanceTrainView(app);
+  TrainRows(app);
+  if (Whole(g, ";")) ChangeAllSpeeds(w, -1);
+  if (Whole(g, ":")) ChangeAllSpeeds(w, 1);
+  if (Whole(g, "K")) ChangeAllSpeeds(w, -10);
+  if (Whole(g, "L")) ChangeAllSpeeds(w, 10);
+  if (End(g, "\xFFH")) StepView(v, Direction::Up);
+  if (End(g, "\xFFP")) StepView(v, Direction::Down);
+  if (End(g, "\xFFK")) StepView(v, Direction::Left);
+  if (End(g, "\xFFM")) StepView(v, Direction::Right);
+  if (Whole(g, "i")) StartLineInput(app);
+}
+
+}  // namespace
+
+// [SECTION] KeyStep, UpdatePointer
+
+void KeyStep(App& app) {
+  Control& g = app.g;
+  size_t close = g.Cmd.find(')');
+  if (close == std::string::npos)
+    g.Cmd.clear();
+  else
+    g.Cmd.resize(close + 1);
+  g.Cmd += app.platform.ReadKey(false);
+  if (g.Cmd == kKeyShiftTab) g.Cmd += app.platform.ReadKey(false);
+  KeyTable(app);
+}
+
+void UpdatePointer(App& app) {
+  app.platform.ShowPointer(!(app.g.HoldFrames > app.g.Fps / 4));
+}
+
+}  // namespace velmora

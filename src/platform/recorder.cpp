@@ -1,0 +1,147 @@
+// Session recording: a platform that forwards to the live one and writes what the program
+// read as an input script for the headless backend.
+//
+// The script gives each pass's input before the "pass" line that runs it: the events
+// read during a pass are written first, then "pass N" covers that pass and the quiet
+// passes after it. Keys read by modal waits (dialogs, help screen) are written where they
+// were read, inside the block of the pass that opened the wait, so the replay queues them
+// before that pass starts and the wait takes them from the queue.
+#include "platform/recorder.h"
+
+#include <cstdio>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+struct KeyName {
+  const char* Code;
+  const char* Name;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {" ", "Space"},      {"\r", "Enter"},        {"\x1b", "Esc"},     {"\t", "Tab"},
+    {"\b", "Backspace"}, {"\xFFH", "Up"},        {"\xFFP", "Down"},   {"\xFFK", "Left"},
+    {"\xFFM", "Right"},  {"\xFFR", "Insert"},    {"\xFFS", "Delete"}, {"\xFFG", "Home"},
+    {"\xFFO", "End"},    {"\xFFI", "PageUp"},    {"\xFFQ", "PageDown"}, {"\xFF;", "F1"},
+    {"\xFF<", "F2"},     {"\xFF=", "F3"},        {"\xFF>", "F4"},     {"\xFF?", "F5"},
+    {"\xFF@", "F6"},     {"\xFF" "A", "F7"},     {"\xFF" "B", "F8"},  {"\xFF" "C", "F9"},
+    {"\xFF" "D", "F10"}, {"\xFFk", "Close"},     {"\xFF\x0F", "ShiftTab"},
+};
+
+// The script word for a key; "" when the script cannot express it.
+std::string ScriptKeyName(const std::string& key) {
+  for (const KeyName& k : kKeyNames)
+    if (key == k.Code) return k.Name;
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 32) return key;
+  return {};
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+class RecordingPlatform : public Platform {
+ public:
+  RecordingPlatform(std::unique_ptr<Platform> inner, std::FILE* out)
+      : inner_(std::move(inner)), out_(out) {
+    std::fputs("# recorded session\n", out_);
+  }
+
+  ~RecordingPlatform() override {
+    if (started_) ++quietPasses_;  // the last pass
+    WritePasses();
+    std::fclose(out_);
+  }
+
+  void BeginPass() override {
+    if (started_) ++quietPasses_;
+    started_ = true;
+    inner_->BeginPass();
+  }
+
+  void Present(const Image& window) override { inner_->Present(window); }
+
+  std::string ReadKey(bool modal) override {
+    std::string key = inner_->ReadKey(modal);
+    if (key.empty()) return key;
+    if (swallowTab_) {
+      swallowTab_ = false;
+      if (key == "\t") return key;  // already in the script as the second half of ShiftTab
+    }
+    std::string name = ScriptKeyName(key);
+    if (!modal) WritePasses();
+    if (name.empty())
+      Write("# key " + std::to_string(static_cast<unsigned char>(key[0])) + " has no script name");
+    else
+      Write("key " + name);
+    swallowTab_ = key == "\xFF\x0F";
+    return key;
+  }
+
+  MouseState ReadMouse() override {
+    MouseState m = inner_->ReadMouse();
+    bool out = m.X < 0 || m.Y < 0;
+    MouseState now = out ? MouseState{} : m;
+    if (!out) {
+      now.X = Clamp(m.X, 0, kWindowWidth - 1);
+      now.Y = Clamp(m.Y, 0, kWindowHeight - 1);
+      now.Buttons = m.Buttons & 7;
+    }
+    bool moved = now.X != last_.X || now.Y != last_.Y || now.Buttons != last_.Buttons;
+    if (moved) {
+      WritePasses();
+      if (out)
+        Write("mouse out");
+      else
+        Write("mouse " + std::to_string(now.X) + " " + std::to_string(now.Y) + " " +
+              std::to_string(now.Buttons));
+      last_.X = now.X;
+      last_.Y = now.Y;
+      last_.Buttons = now.Buttons;
+    }
+    if (m.Wheel != last_.Wheel) {
+      WritePasses();
+      Write("wheel " + std::to_string(static_cast<int64_t>(m.Wheel) - last_.Wheel));
+      last_.Wheel = m.Wheel;
+    }
+    return m;
+  }
+
+  void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }
+  double Timer() override { return inner_->Timer(); }
+  void Sleep(int ms) override { inner_->Sleep(ms); }
+
+ private:
+  // Covers the passes completed since the last "pass" line.
+  void WritePasses() {
+    if (quietPasses_ > 0) Write("pass " + std::to_string(quietPasses_));
+    quietPasses_ = 0;
+  }
+
+  void Write(const std::string& line) {
+    std::fputs(line.c_str(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);  // complete on disk even if the program is killed
+  }
+
+  std::unique_ptr<Platform> inner_;
+  std::FILE* out_;
+  bool started_ = false;   // a pass has begun
+  int64_t quietPasses_ = 0;  // completed passes not yet covered by a "pass" line
+  bool swallowTab_ = false;  // the TAB that follows a Shift+TAB code
+  MouseState last_;        // the input state the replay has reached: starts outside
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeRecordingPlatform(std::unique_ptr<Platform> inner,
+                                                const std::string& file) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    std::fprintf(stderr, "velmora: cannot create recording %s\n", file.c_str());
+    return nullptr;
+  }
+  return std::make_unique<RecordingPlatform>(std::move(inner), out);
+}
+
+}  // namespace velmora
