@@ -1,0 +1,75 @@
+// The real window: starts the program with the SDL backend under a virtual X server and
+// checks, from a capture of the X screen, that the 640 x 480 window shows its pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace velmora {
+namespace {
+
+uint32_t Be32(const std::string& d, size_t at) {
+  return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
+         (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
+}
+
+// A 32-bit ZPixmap XWD file as written by `xwd -root`.
+struct Capture {
+  uint32_t width = 0, height = 0, bytesPerLine = 0, offset = 0;
+  bool lsbFirst = true;
+  std::string data;
+  uint32_t At(uint32_t x, uint32_t y) const {
+    size_t p = offset + size_t(y) * bytesPerLine + size_t(x) * 4;
+    uint32_t b0 = uint8_t(data[p]), b1 = uint8_t(data[p + 1]), b2 = uint8_t(data[p + 2]),
+             b3 = uint8_t(data[p + 3]);
+    uint32_t v = lsbFirst ? (b0 | b1 << 8 | b2 << 16 | b3 << 24) : (b3 | b2 << 8 | b1 << 16 | b0 << 24);
+    return v & 0xFFFFFF;
+  }
+};
+
+bool ParseXwd(const std::string& d, Capture& c) {
+  if (d.size() < 100) return false;
+  uint32_t headerSize = Be32(d, 0);
+  c.width = Be32(d, 16);
+  c.height = Be32(d, 20);
+  uint32_t byteOrder = Be32(d, 28);
+  uint32_t bitsPerPixel = Be32(d, 44);
+  c.bytesPerLine = Be32(d, 48);
+  uint32_t ncolors = Be32(d, 76);
+  c.lsbFirst = byteOrder == 0;
+  c.offset = headerSize + ncolors * 12;
+  c.data = d;
+  return bitsPerPixel == 32 && d.size() >= c.offset + size_t(c.bytesPerLine) * c.height;
+}
+
+TEST(SdlWindowTest, WindowShowsTheProgramsPixels) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xwd >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xwd missing (make test installs them)";
+  test::TempDir dir;
+  test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  std::string shot = dir.File("screen.xwd");
+  std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + std::string(VELMORA_BINARY) +
+                    " --scale 1 --data-dir " + dir.Path() + " >" + dir.File("out.txt") +
+                    " 2>&1 & pid=$!; sleep 6; xwd -root -silent -out " + shot +
+                    "; kill $pid; wait $pid' >/dev/null 2>&1";
+  std::system(cmd.c_str());
+  Capture c;
+  ASSERT_TRUE(ParseXwd(test::ReadFile(shot), c)) << test::ReadFile(dir.File("out.txt"));
+  ASSERT_EQ(c.width, 640u);
+  ASSERT_EQ(c.height, 480u);
+  // The frames of the four views.
+  for (auto [x, y] : {std::pair{0u, 0u}, {479u, 479u}, {480u, 0u}, {639u, 159u}, {480u, 320u}})
+    EXPECT_EQ(c.At(x, y), 0xA0A0A0u) << x << "," << y;
+  // Most of the main view is the ground colour.
+  int ground = 0;
+  for (uint32_t y = 1; y < 479; y += 4)
+    for (uint32_t x = 1; x < 479; x += 4) ground += c.At(x, y) == 0x106010;
+  EXPECT_GT(ground, 120 * 120 / 2);
+  EXPECT_NE(test::ReadFile(dir.File("trainlog.txt")).find("### Velmora Logfile ###"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora
