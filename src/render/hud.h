@@ -14,6 +14,8 @@ namespace velmora {
 void DrawPanel(Image& target, const View& v, const std::string& text, int x1, int x2,
                int mode, uint32_t color);
 std::string FormatFixed(double x, int n, int m);
+// Decimal in its shortest form: 25, 12.5, -3 (no exponent, no trailing zeros).
+std::string ShortNumber(double x);
 
 void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v);
 void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v);

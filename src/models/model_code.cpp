@@ -1,0 +1,184 @@
+// The model byte-code interpreter.
+//
+// A program is stretched between world points A and B. Local point (p, q) of the code:
+// across = unit * (p - 128) thousandths of |AB| to the left of A->B (screen left, y down),
+// along = unit * (q - 128) + 500 thousandths from A towards B. Unit 4, or 10 after "v".
+#include "models/model_code.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "world/numeric.h"
+#include "world/view.h"
+
+namespace velmora {
+
+namespace {
+
+// Argument bytes after each opcode; -1 for a byte that is not an instruction.
+int ArgCount(unsigned char op) {
+  switch (op) {
+    case 'v': return 0;
+    case 'Z':
+    case 'z': return 1;
+    case 'O':
+    case 'C':
+    case 'D': return 3;
+    case 'L': return 4;
+    case 'T': return 6;
+    default: return -1;
+  }
+}
+
+// Length of A->B in world units: the squares summed in 64 bits where they fit.
+double SegmentLength(int64_t dx, int64_t dy) {
+  const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
+  const uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
+  constexpr uint64_t kFits = uint64_t{1} << 31;
+  if (ax < kFits && ay < kFits) return std::sqrt(static_cast<double>(ax * ax + ay * ay));
+  return std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+}
+
+struct Drawing {
+  Image& target;
+  const View& v;
+  int64_t x1, y1, dx, dy;
+  double L;      // |AB| in world units
+  double Q;      // 1000 * Scale / L: 1000 / screen length
+  int64_t unit = 4;
+  uint32_t colour = 0;
+
+  ScreenPoint Map(unsigned char p, unsigned char q) const {
+    const int64_t across = unit * (int64_t{p} - 128);
+    const int64_t along = unit * (int64_t{q} - 128) + 500;
+    const double X = static_cast<double>(x1) + static_cast<double>(along * dx + across * dy) / 1000.0;
+    const double Y = static_cast<double>(y1) + static_cast<double>(along * dy - across * dx) / 1000.0;
+    return {v.OffX + X / v.Scale, v.OffY + Y / v.Scale};
+  }
+};
+
+void Circle(Drawing& d, const unsigned char* a, bool filled) {
+  const ScreenPoint c = d.Map(a[0], a[1]);
+  const int32_t ri = RoundHalfEven(static_cast<double>(a[2] * d.unit * 1000) / d.v.Scale);
+  const double radius = ri * d.L / 1000000.0;
+  if (filled)
+    FillCircle(d.target, c.X, c.Y, radius, d.colour);
+  else
+    DrawCircle(d.target, c.X, c.Y, radius, d.colour);
+}
+
+void Triangle(Drawing& d, const unsigned char* a) {
+  const ScreenPoint p1 = d.Map(a[0], a[1]), p2 = d.Map(a[2], a[3]), p3 = d.Map(a[4], a[5]);
+  FillTriangle(d.target, RoundHalfEven(p1.X), RoundHalfEven(p1.Y), RoundHalfEven(p2.X),
+               RoundHalfEven(p2.Y), RoundHalfEven(p3.X), RoundHalfEven(p3.Y), d.colour);
+}
+
+// Position of the next "Z" or "z" at or after pos, passing over whole instructions.
+size_t SkipSection(const std::string& code, size_t pos) {
+  while (pos < code.size()) {
+    const auto op = static_cast<unsigned char>(code[pos]);
+    if (op == 'Z' || op == 'z') return pos;
+    pos += 1 + static_cast<size_t>(std::max(ArgCount(op), 0));
+  }
+  return code.size();
+}
+
+void Run(Drawing& d, const std::string& code, uint32_t callerColour) {
+  size_t pos = 0;
+  while (pos < code.size()) {
+    const auto op = static_cast<unsigned char>(code[pos]);
+    const int n = ArgCount(op);
+    if (n < 0) {
+      ++pos;
+      continue;
+    }
+    if (pos + 1 + static_cast<size_t>(n) > code.size()) return;  // truncated instruction
+    const auto* a = reinterpret_cast<const unsigned char*>(code.data() + pos + 1);
+    pos += 1 + static_cast<size_t>(n);
+    switch (op) {
+      case 'v': d.unit = 10; break;
+      case 'Z':
+        if (a[0] < d.Q) return;
+        break;
+      case 'z':
+        if (a[0] > d.Q) pos = SkipSection(code, pos);
+        break;
+      case 'O': {
+        const uint32_t c = uint32_t{a[0]} << 16 | uint32_t{a[1]} << 8 | a[2];
+        d.colour = c == 1 ? callerColour : c;
+        break;
+      }
+      case 'C': Circle(d, a, false); break;
+      case 'D': Circle(d, a, true); break;
+      case 'L': {
+        const ScreenPoint p = d.Map(a[0], a[1]), q = d.Map(a[2], a[3]);
+        DrawLine(d.target, p.X, p.Y, q.X, q.Y, d.colour);
+        break;
+      }
+      case 'T': Triangle(d, a); break;
+      default: break;
+    }
+  }
+}
+
+void DebugMarkers(Image& target, const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const ScreenPoint a = WorldToScreen(v, x1, y1);
+  const ScreenPoint b = WorldToScreen(v, x2, y2);
+  const ScreenPoint left = WorldToScreen(v, x1 + dy, y1 - dx);  // one model length left of A
+  FillCircle(target, a.X, a.Y, 3, 0xFF0000);
+  DrawCircle(target, b.X, b.Y, 3, 0xFF0000);
+  DrawCircle(target, left.X, left.Y, 3, 0x0000FF);
+}
+
+}  // namespace
+
+void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t y1, int32_t x2,
+               int32_t y2, int model, uint32_t color) {
+  if (v.Scale <= 0) return;
+  if (!NearView(v, x1, y1, x2, y2)) return;
+  if (model < 1 || model > kMaxModelSlot || !w.Models[model]) return;
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  const double L = SegmentLength(dx, dy);
+  Drawing d{target, v, x1, y1, dx, dy, L, 1000.0 * v.Scale / L};
+  Run(d, w.Models[model]->Code, color);
+  if (v.Debug) DebugMarkers(target, v, x1, y1, x2, y2);
+}
+
+void DrawItem(Image& target, const World& w, const View& v, const Item& item) {
+  DrawModel(target, w, v, item.AX, item.AY, item.BX, item.BY, item.Model, static_cast<uint32_t>(item.Color));
+}
+
+void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                  int32_t y3, uint32_t color) {
+  struct P {
+    int64_t x, y;
+  };
+  P t{x1, y1}, m{x2, y2}, b{x3, y3};
+  if (t.y > m.y) std::swap(t, m);
+  if (t.y > b.y) std::swap(t, b);
+  if (m.y > b.y) std::swap(m, b);
+  // Rows outside the target draw nothing; only the visible ones are walked.
+  const int64_t first = std::max<int64_t>(0, -t.y);
+  const int64_t last = std::min<int64_t>(b.y - t.y, int64_t{target.Height} - 1 - t.y);
+  const int64_t k1 = m.y - t.y, k2 = b.y - m.y, k3 = b.y - t.y;
+  // Products in double: exact wherever they fit in 32 bits.
+  auto mix = [](int64_t i, int64_t xi, int64_t k, int64_t x0) {
+    return RoundHalfEven((static_cast<double>(i) * xi + static_cast<double>(k - i) * x0) / k);
+  };
+  for (int64_t i = first; i <= last; ++i) {
+    int64_t xa;
+    if (i == k1)
+      xa = m.x;
+    else if (i < k1)
+      xa = mix(i, m.x, k1, t.x);
+    else
+      xa = mix(i - k1, b.x, k2, m.x);
+    const int64_t xb = k3 == 0 ? b.x : mix(i, b.x, k3, t.x);
+    const double y = static_cast<double>(t.y + i);
+    DrawLine(target, static_cast<double>(xa), y, static_cast<double>(xb), y, color);
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,340 @@
+// Composing a view.
+//
+// [SECTION] Ground patchwork
+// [SECTION] Tracks and segment marks
+// [SECTION] Trains
+// [SECTION] Marks layer: selected item, turnouts, editor cursor
+// [SECTION] Grid
+// [SECTION] RenderView
+// [SECTION] RenderFrame: the four views of one rendered pass
+//
+// World points go through WorldToScreen; the drawing primitives take the fractional
+// pixel coordinates and round them themselves.
+#include "render/frame.h"
+
+#include <cassert>
+#include <cmath>
+#include <vector>
+
+#include "models/model_code.h"
+#include "render/hud.h"
+#include "render/maps.h"
+#include "render/text.h"
+#include "sim/train_motion.h"
+#include "world/numeric.h"
+#include "world/view.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kJointDot = 0x00FF00;
+constexpr int kCarModel = 6;
+constexpr uint32_t kCarColor = 0x80E080;
+
+void Line(Image& img, const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t color) {
+  const ScreenPoint a = WorldToScreen(v, x1, y1);
+  const ScreenPoint b = WorldToScreen(v, x2, y2);
+  DrawLine(img, a.X, a.Y, b.X, b.Y, color);
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+// [SECTION] Ground patchwork
+
+void BuildGround(Control& g, Random& rng) {
+  g.Ground.clear();
+  g.Ground.reserve(200 * 150);
+  for (int32_t i = 0; i < 200; ++i) {
+    for (int32_t j = 0; j < 150; ++j) {
+      GroundPatch p;
+      p.X1 = 990000000 + 100000 * i;
+      p.Y1 = 992500000 + 100000 * j;
+      p.X2 = p.X1 + 100000;
+      p.Y2 = p.Y1 + 100000;
+      const auto red = static_cast<uint32_t>(30 + std::floor(10 * rng.Uniform()));
+      const auto green = static_cast<uint32_t>(60 + std::floor(50 * rng.Uniform()));
+      const auto blue = static_cast<uint32_t>(30 + std::floor(20 * rng.Uniform()));
+      p.Color = red << 16 | green << 8 | blue;
+      g.Ground.push_back(p);
+    }
+  }
+}
+
+static void DrawPatchwork(Image& target, const Control& g, const View& v) {
+  for (const GroundPatch& p : g.Ground) {
+    if (!BoxVisible(v, p.X1, p.Y1, p.X2, p.Y2)) continue;
+    const ScreenPoint a = WorldToScreen(v, p.X1, p.Y1);
+    const ScreenPoint b = WorldToScreen(v, p.X2, p.Y2);
+    FillBox(target, a.X, a.Y, b.X, b.Y, p.Color);
+  }
+}
+
+// [SECTION] Tracks and segment marks
+
+static uint32_t SegmentColor(const TrackSegment& s, bool selected, bool rails) {
+  uint32_t c = 0x606080;
+  if (s.Symbol == "s") c = 0x60C0FF;
+  if (s.Turnout) c = 0x8080FF;
+  if (selected) c += 0x2F3F00;
+  if (rails && (!s.SigF.empty() || !s.SigR.empty())) c = 0x60C0FF;
+  return c;
+}
+
+// Calls visit(segment) along BuildNext from First; never more steps than segments owned.
+template <typename Visit>
+static void ForEachSegment(const Track& track, Visit&& visit) {
+  size_t budget = track.Segments.size();
+  for (const TrackSegment* s = track.First; s && budget > 0; s = s->BuildNext, --budget) visit(*s);
+}
+
+void DrawTrack(Image& target, const View& v, const Track& track, bool selected) {
+  if (v.Scale <= 0) return;
+  const ScreenPoint root = WorldToScreen(v, track.X, track.Y);
+  const double rootRadius = 3000.0 / v.Scale + 3;
+  FillCircle(target, root.X, root.Y, rootRadius, selected ? 0x5050FF : 0x505060);
+  DrawCircle(target, root.X, root.Y, rootRadius, 0x707090);
+
+  const bool rails = 1000.0 / v.Scale > 0.5;
+  ForEachSegment(track, [&](const TrackSegment& s) {
+    if (!s.Next) return;
+    const uint32_t c = SegmentColor(s, selected, rails);
+    const TrackSegment& n = *s.Next;
+    if (rails) {
+      Line(target, v, int64_t{s.X} + s.RailSin, int64_t{s.Y} - s.RailCos, int64_t{n.X} + n.RailSin,
+           int64_t{n.Y} - n.RailCos, c);
+      Line(target, v, int64_t{s.X} - s.RailSin, int64_t{s.Y} + s.RailCos, int64_t{n.X} - n.RailSin,
+           int64_t{n.Y} + n.RailCos, c);
+    } else {
+      Line(target, v, s.X, s.Y, n.X, n.Y, c);
+    }
+  });
+
+  if (1000.0 / v.Scale > 1) {
+    const double r = 500.0 / v.Scale;
+    ForEachSegment(track, [&](const TrackSegment& s) {
+      const ScreenPoint p = WorldToScreen(v, s.X, s.Y);
+      DrawCircle(target, p.X, p.Y, r, kJointDot);
+    });
+  }
+}
+
+void DrawSegmentMark(Image& target, const View& v, const TrackSegment* seg, uint32_t color) {
+  if (!seg) return;
+  if (seg->Next) Line(target, v, seg->X, seg->Y, seg->Next->X, seg->Next->Y, color);
+  const ScreenPoint p = WorldToScreen(v, seg->X, seg->Y);
+  FillCircle(target, p.X, p.Y, 3, kJointDot);
+}
+
+// [SECTION] Trains
+
+// P0 .. P(2 * Size + 1) of the train into out (only P0 for a train without a segment).
+static void CollectTrainPoints(const Train& t, std::vector<TrainPoint>& out) {
+  out.clear();
+  if (!t.Seg) {
+    out.push_back(TrainPoint{t.X, t.Y});
+    return;
+  }
+  TrainPoints(t, [&](int, TrainPoint p) {
+    out.push_back(p);
+    return true;
+  });
+}
+
+static int CountVisible(const View& v, const std::vector<TrainPoint>& points) {
+  int n = 0;
+  for (const TrainPoint& p : points) n += PointVisible(v, p.X, p.Y) ? 1 : 0;
+  return n;
+}
+
+int CountVisiblePoints(const World& w, const View& v, int index) {
+  if (index < 1 || index > kMaxSlot || !w.Trains[index]) return 0;
+  std::vector<TrainPoint> points;
+  CollectTrainPoints(*w.Trains[index], points);
+  return CountVisible(v, points);
+}
+
+static uint32_t TrainColor(const Train& t, int index, const Control& g) {
+  uint32_t c = 0x8080E0;
+  if (index == g.Ctrl) c = 0xC0C0FF;
+  if (index == g.Ctrl && (t.Control & CtlAssist)) c = 0x80FF80;
+  if (t.Control & CtlStop) c = 0xFF8080;
+  return c;
+}
+
+static void DrawTrain(Image& target, const World& w, const Control& g, const View& v, int index,
+                      const std::vector<TrainPoint>& p, int layers) {
+  const Train& t = *w.Trains[index];
+  const TrainPoint front = p[0];
+  const TrainPoint back = p.size() > 1 ? p[1] : p[0];
+  DrawModel(target, w, v, front.X, front.Y, back.X, back.Y, t.Model, TrainColor(t, index, g));
+  for (size_t k = 1; 2 * k + 1 < p.size(); ++k)
+    DrawModel(target, w, v, p[2 * k].X, p[2 * k].Y, p[2 * k + 1].X, p[2 * k + 1].Y, kCarModel, kCarColor);
+  if (layers & LayerLabels) {
+    const ScreenPoint s = WorldToScreen(v, t.X, t.Y);
+    DrawText16(target, std::to_string(index), RoundHalfEven(s.X + 8), RoundHalfEven(s.Y - 16), kWhite);
+  }
+}
+
+static void DrawTrains(Image& target, const World& w, const Control& g, const View& v, int layers) {
+  std::vector<TrainPoint> points;  // reused for every train of this view
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    if (!w.Trains[i]) continue;
+    CollectTrainPoints(*w.Trains[i], points);
+    if (CountVisible(v, points) > 0) DrawTrain(target, w, g, v, i, points, layers);
+  }
+}
+
+// [SECTION] Marks layer: selected item, turnouts, editor cursor
+
+static void DrawSelectedItem(Image& target, const World& w, const Control& g, const View& v) {
+  if (g.SelItem < 1 || g.SelItem > kMaxSlot || !w.Items[g.SelItem]) return;
+  const Item& item = *w.Items[g.SelItem];
+  DrawItem(target, w, v, item);
+  const ScreenPoint a = WorldToScreen(v, item.AX, item.AY);
+  const ScreenPoint b = WorldToScreen(v, item.BX, item.BY);
+  DrawCircle(target, a.X, a.Y, 20, 0xFFFF00);
+  DrawCircle(target, b.X, b.Y, 20, 0x0080FF);
+  const bool modelOk = item.Model >= 1 && item.Model <= kMaxModelSlot && w.Models[item.Model];
+  const std::string label =
+      (modelOk ? w.Models[item.Model]->Name : std::string()) + " (" + std::to_string(g.SelItem) + ")";
+  DrawText6(target, label, RoundHalfEven(a.X - 3.0 * static_cast<double>(label.size())),
+            RoundHalfEven(a.Y - 30), kWhite);
+}
+
+static void DrawTurnoutMarks(Image& target, const World& w, const View& v) {
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Turnout* t = w.Turnouts[i].get();
+    if (!t || !PointVisible(v, t->X, t->Y)) continue;
+    if (t->SegA && t->SegB) Line(target, v, t->SegA->X, t->SegA->Y, t->SegB->X, t->SegB->Y, 0xC0C000);
+    const ScreenPoint p = WorldToScreen(v, t->X, t->Y);
+    DrawCircle(target, p.X, p.Y, 1000.0 / v.Scale + 2, t->State == 2 ? 0x0000FF : 0x00FF00);
+  }
+}
+
+// [SECTION] Grid
+
+namespace {
+
+// Remainder in 0 .. d - 1, also for negative a.
+int64_t FloorMod(int64_t a, int64_t d) {
+  const int64_t r = a % d;
+  return r < 0 ? r + d : r;
+}
+
+enum class GridMark { Pixel, PixelRing, Block };
+
+struct GridLevel {
+  int64_t Spacing;
+  GridMark Mark;
+  uint32_t Color;
+};
+
+// Pixels 0..size (inclusive) whose span of Scale world units holds a grid line.
+void GridLines(int32_t size, int32_t off, int64_t scale, int64_t spacing, std::vector<int32_t>& out) {
+  out.clear();
+  for (int32_t p = 0; p <= size; ++p)
+    if (FloorMod((static_cast<int64_t>(p) - off) * scale, spacing) < scale) out.push_back(p);
+}
+
+void DrawGridLevel(Image& target, const View& v, const GridLevel& level, std::vector<int32_t>& cols,
+                   std::vector<int32_t>& rows) {
+  GridLines(v.SizeX, v.OffX, v.Scale, level.Spacing, cols);
+  if (cols.empty()) return;
+  GridLines(v.SizeY, v.OffY, v.Scale, level.Spacing, rows);
+  for (const int32_t px : cols) {
+    for (const int32_t py : rows) {
+      switch (level.Mark) {
+        case GridMark::Pixel: SetPixel(target, px, py, level.Color); break;
+        case GridMark::PixelRing:
+          SetPixel(target, px, py, level.Color);
+          DrawBox(target, px - 1, py - 1, px + 1, py + 1, 0x80C0FF);
+          break;
+        case GridMark::Block: FillBox(target, px - 1, py - 1, px + 1, py + 1, level.Color); break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void DrawGrid(Image& target, const View& v) {
+  assert(v.Scale > 0);
+  if (v.Scale <= 0) return;
+  std::vector<int32_t> cols, rows;
+  if (v.Scale <= 100) DrawGridLevel(target, v, {1000, GridMark::Pixel, 0x00FFFF}, cols, rows);
+  if (v.Scale < 1000) {
+    const GridMark m = v.Scale < 250 ? GridMark::PixelRing : GridMark::Pixel;
+    DrawGridLevel(target, v, {10000, m, 0x8080FF}, cols, rows);
+  }
+  if (v.Scale < 10000) DrawGridLevel(target, v, {100000, GridMark::Pixel, 0xFFFF80}, cols, rows);
+  if (v.Scale < 100000) DrawGridLevel(target, v, {1000000, GridMark::Block, 0x808080}, cols, rows);
+  if (v.Scale < 1000000) DrawGridLevel(target, v, {10000000, GridMark::Block, 0xFFFF80}, cols, rows);
+}
+
+// [SECTION] RenderView
+
+void RenderView(Image& target, World& w, Control& g, View& v, int layers,
+                const std::function<double()>& timer) {
+  FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
+  assert(v.Scale > 0);
+  if (v.Scale <= 0) return;  // nothing can be placed without a scale
+  FollowCam(v, w);
+  if ((layers & LayerFull) && v.MapActive) DrawPatchwork(target, g, v);
+  if (v.LandMapActive) DrawMaps(target, w, g, v, timer);
+  if (v.GridOn) DrawGrid(target, v);
+
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Track* t = w.Tracks[i].get();
+    if (t && BoxVisible(v, t->MinX, t->MinY, t->MaxX, t->MaxY)) DrawTrack(target, v, *t, i == g.SelTrack);
+  }
+  DrawTrains(target, w, g, v, layers);
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Items[i]) DrawItem(target, w, v, *w.Items[i]);
+
+  if (layers & LayerMarks) {
+    DrawSelectedItem(target, w, g, v);
+    DrawTurnoutMarks(target, w, v);
+    DrawSegmentMark(target, v, g.CurSeg, 0xFFFF00);
+    DrawSegmentMark(target, v, g.MarkSeg, 0xFF0000);
+  }
+  if (layers & LayerFull) DrawHelpPanels(target, w, g, v);
+  if ((layers & LayerEditor) && StartsWith(g.Cmd, "(e)")) DrawEditorPanel(target, w, g, v);
+  if ((layers & LayerMarks) && g.OhdFps != 0) DrawOverlayLines(target, w, g, v);
+  if (layers & LayerFull) DrawStatus(target, g, v);
+  // Hiding the pointer during a drag is the application's (it owns the platform).
+  if (v.Debug) DrawDebugOverlay(target, w, g, v);
+}
+
+// [SECTION] RenderFrame: the four views of one rendered pass
+
+void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
+                 Views& views, const std::function<double()>& timer) {
+  struct Frame {
+    int x1, y1, x2, y2;
+  };
+  static constexpr Frame kFrames[4] = {
+      {0, 0, 479, 479}, {480, 0, 639, 159}, {480, 160, 639, 319}, {480, 320, 639, 479}};
+  for (int i = 0; i < 4; ++i) {
+    const Frame& f = kFrames[i];
+    DrawBox(window, f.x1, f.y1, f.x2, f.y2, g.MouseView == i + 1 ? 0xFFFFFF : 0xA0A0A0);
+  }
+
+  constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
+  RenderView(mainImage, w, g, views.main, kAllLayers, timer);
+
+  // The side views render from copies: what FollowCam changes there is discarded.
+  for (const View* stored : {&views.overview, &views.train}) {
+    View side = *stored;
+    RenderView(smallImage, w, g, side, LayerLabels, timer);
+    Blit(window, smallImage, side.PosX, side.PosY);
+  }
+  View closeUp = CloseUpView(views.main, views.overview);
+  RenderView(smallImage, w, g, closeUp, LayerLabels, timer);
+  Blit(window, smallImage, closeUp.PosX, closeUp.PosY);
+}
+
+}  // namespace velmora

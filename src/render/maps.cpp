@@ -1,0 +1,201 @@
+// Map bitmaps: loading, generating, placing and drawing.
+//
+// Bitmap pixel (x, y) is Pixels[x * 1024 + y] (column by column). The store grows to the
+// columns in use the first time they are written and is never shrunk.
+#include "render/maps.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/bmp.h"
+#include "world/numeric.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int64_t kMaxBmpSide = 32768;
+constexpr int64_t kMaxBmpPixels = int64_t{64} << 20;
+
+bool SlotOk(int slot) {
+  assert(slot >= 0 && slot <= kMaxMapSlot);
+  return slot >= 0 && slot <= kMaxMapSlot;
+}
+
+Bitmap& BitmapSlot(World& w, int slot) {
+  auto& p = w.Bitmaps[static_cast<size_t>(slot)];
+  if (!p) p = std::make_unique<Bitmap>();
+  return *p;
+}
+
+// Makes room for columns 0 .. width - 1.
+void Reserve(Bitmap& b, int32_t width) {
+  const size_t need = static_cast<size_t>(std::max(width, 0)) * kBitmapCapacity;
+  if (b.Pixels.size() < need) b.Pixels.resize(need);
+}
+
+// Width and height (signed: negative means top-down) at offsets 18 and 22.
+bool ReadBmpSize(const std::string& path, int32_t& width, int32_t& height, bool& opened) {
+  std::ifstream f(path, std::ios::binary);
+  opened = static_cast<bool>(f);
+  if (!opened) return false;
+  unsigned char h[26];
+  if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  auto le32 = [&](int at) {
+    const uint32_t u = uint32_t{h[at]} | uint32_t{h[at + 1]} << 8 | uint32_t{h[at + 2]} << 16 |
+                       uint32_t{h[at + 3]} << 24;
+    return static_cast<int32_t>(u);
+  };
+  width = le32(18);
+  height = le32(22);
+  return true;
+}
+
+bool SaneSize(int64_t width, int64_t height) {
+  const int64_t rows = height < 0 ? -height : height;
+  return width > 0 && rows > 0 && width <= kMaxBmpSide && rows <= kMaxBmpSide &&
+         width * rows <= kMaxBmpPixels;
+}
+
+}  // namespace
+
+int LoadBmp(World& w, const std::string& dataDir, int slot, const std::string& fileName) {
+  if (!SlotOk(slot)) return 1;
+  Bitmap& b = BitmapSlot(w, slot);
+  const std::string path = dataDir + fileName;
+  int32_t width = 0, height = 0;
+  bool opened = false;
+  const bool headerOk = ReadBmpSize(path, width, height, opened);
+  b.Name = fileName;
+  if (!headerOk || !SaneSize(width, height)) return 1;
+
+  Image img(width, height < 0 ? -height : height);
+  if (!LoadBmpInto(path, img)) return 1;
+  const int32_t wUse = std::min(img.Width, kBitmapCapacity);
+  const int32_t hUse = std::min(img.Height, kBitmapCapacity);
+  Reserve(b, wUse);
+  for (int32_t y = 0; y < hUse; ++y)
+    for (int32_t x = 0; x < wUse; ++x)
+      b.Pixels[static_cast<size_t>(x) * kBitmapCapacity + y] = GetPixel(img, x, y);
+  b.Width = wUse;
+  b.Height = hUse;
+  return 0;
+}
+
+uint32_t BlendColor(uint32_t a, uint32_t b, int32_t weight) {
+  const uint32_t wb = static_cast<uint32_t>(std::clamp(weight, 0, 255));
+  const uint32_t wa = 255 - wb;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+    out |= ((wa * ca + wb * cb) >> 8) << shift;
+  }
+  return out;
+}
+
+void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
+              uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) {
+  if (!SlotOk(slot)) return;
+  Bitmap& b = BitmapSlot(w, slot);
+  b.Name = name;
+  b.Width = std::clamp(width, 0, kBitmapCapacity);
+  b.Height = std::clamp(height, 0, kBitmapCapacity);
+  if (b.Width == 0 || b.Height == 0) return;
+  Reserve(b, b.Width);
+  std::vector<int32_t> columnWeight(static_cast<size_t>(b.Width));
+  for (int32_t j = 0; j < b.Width; ++j) columnWeight[j] = RoundHalfEven(j * 256.0 / b.Width);
+  for (int32_t i = 0; i < b.Height; ++i) {
+    const int32_t e = RoundHalfEven(i * 256.0 / b.Height);
+    const uint32_t left = BlendColor(c1, c3, e);
+    const uint32_t right = BlendColor(c2, c4, e);
+    for (int32_t j = 0; j < b.Width; ++j)
+      b.Pixels[static_cast<size_t>(j) * kBitmapCapacity + i] = BlendColor(left, right, columnWeight[j]);
+  }
+}
+
+int NewMap(World& w, int mapSlot, int bitmapSlot, int32_t x0, int32_t y0, int32_t res,
+           int32_t minScale, int32_t maxScale) {
+  if (!SlotOk(bitmapSlot) || !w.Bitmaps[bitmapSlot] || !SlotOk(mapSlot)) return 1;
+  auto& m = w.Maps[mapSlot];
+  if (!m) m = std::make_unique<MapPlacement>();
+  m->X0 = x0;
+  m->Y0 = y0;
+  m->Res = res;
+  m->MinScale = minScale;
+  m->MaxScale = maxScale;
+  m->Bitmap = bitmapSlot;
+  return 0;
+}
+
+namespace {
+
+// Bitmap column or row under view pixel p: round(((p - off) * Scale - origin) / Res).
+int64_t SampleIndex(int64_t p, int32_t off, int32_t scale, int32_t origin, int32_t res) {
+  return RoundHalfEven(static_cast<double>((p - off) * scale - origin) / res);
+}
+
+// One placement. The bitmap column of every view column is found once; rows outside the
+// bitmap are rejected before their columns are visited. Columns map monotonically, so
+// the ones inside the bitmap form one run [c0, c1).
+void DrawPlacement(Image& target, const View& v, const MapPlacement& m, const Bitmap& b,
+                   std::vector<int32_t>& colU) {
+  const int32_t cols = std::min(v.SizeX, target.Width);
+  const int32_t rows = std::min(v.SizeY, target.Height);
+  colU.assign(static_cast<size_t>(std::max(cols, 0)), -1);
+  int32_t c0 = cols, c1 = 0;
+  for (int32_t c = 0; c < cols; ++c) {
+    const int64_t u = SampleIndex(c, v.OffX, v.Scale, m.X0, m.Res);
+    if (u < 0 || u >= b.Width) continue;
+    colU[c] = static_cast<int32_t>(u);
+    c0 = std::min(c0, c);
+    c1 = c + 1;
+  }
+  if (c0 >= c1) return;
+  const uint32_t* src = b.Pixels.data();
+  auto* base = reinterpret_cast<unsigned char*>(target.Pixels.data());
+  for (int32_t r = 0; r < rows; ++r) {
+    const int64_t t = SampleIndex(r, v.OffY, v.Scale, m.Y0, m.Res);
+    if (t < 0 || t >= b.Height) continue;
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(r) * target.Pitch);
+    const uint32_t* column = src + t;
+    for (int32_t c = c0; c < c1; ++c) {
+      const int32_t u = colU[c];
+      if (u >= 0) row[c] = column[static_cast<size_t>(u) * kBitmapCapacity];
+    }
+  }
+}
+
+bool PlacementDrawable(const World& w, const View& v, const MapPlacement& m) {
+  if (v.Scale < m.MinScale || v.Scale > m.MaxScale) return false;
+  assert(m.Res > 0);
+  if (m.Res <= 0 || m.Bitmap < 0 || m.Bitmap > kMaxMapSlot) return false;
+  const Bitmap* b = w.Bitmaps[m.Bitmap].get();
+  if (!b || b->Width <= 0 || b->Height <= 0) return false;
+  assert(b->Pixels.size() >= static_cast<size_t>(b->Width) * kBitmapCapacity);
+  return b->Pixels.size() >= static_cast<size_t>(b->Width) * kBitmapCapacity &&
+         b->Height <= kBitmapCapacity;
+}
+
+}  // namespace
+
+void DrawMaps(Image& target, const World& w, const Control& g, const View& v,
+              const std::function<double()>& timer) {
+  const double start = timer();
+  if (target.Pixels.empty() || target.Pitch < 4 * target.Width) return;
+  assert(v.Scale > 0);
+  if (v.Scale <= 0) return;
+  std::vector<int32_t> colU;
+  for (int slot = 0; slot <= kMaxMapSlot; ++slot) {
+    const MapPlacement* m = w.Maps[slot].get();
+    if (!m) continue;
+    if ((timer() - start) * 1000 >= g.BitmapTime) break;  // time only grows
+    if (!PlacementDrawable(w, v, *m)) continue;
+    DrawPlacement(target, v, *m, *w.Bitmaps[m->Bitmap], colU);
+  }
+}
+
+}  // namespace velmora
