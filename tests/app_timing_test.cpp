@@ -25,7 +25,7 @@ TEST(FrameSkipTest, RendersOnePassInSkipFromLevelTwo) {
 }
 
 // Runs `passes` passes of `seconds` each through UpdateTiming on a fake clock.
-void Run(Control& g, double& now, int passes, double seconds) {
+void RunPasses(Control& g, double& now, int passes, double seconds) {
   for (int i = 0; i < passes; ++i) {
     now += seconds;
     UpdateTiming(g, [&] { return now; });
@@ -36,12 +36,12 @@ TEST(TimingTest, SlowMachineRaisesSkipOneLevelPerWindow) {
   Control g;
   double now = 100;
   g.WinStart = g.PassEnd = now;
-  Run(g, now, 51, 0.04);  // 25 passes/s; the first window ends after 2 s
+  RunPasses(g, now, 51, 0.04);  // 25 passes/s; the first window ends after 2 s
   EXPECT_NEAR(g.Fps, 25, 0.6);
   EXPECT_EQ(g.Skip, 0);
-  Run(g, now, 51, 0.04);  // the next window end raises the level
+  RunPasses(g, now, 51, 0.04);  // the next window end raises the level
   EXPECT_EQ(g.Skip, 1);
-  Run(g, now, 51, 0.04);
+  RunPasses(g, now, 51, 0.04);
   EXPECT_EQ(g.Skip, 2);
 }
 
@@ -58,7 +58,7 @@ TEST(TimingTest, FastWindowsStepTheLevelDown) {
     g.WinStart = g.PassEnd = now;
     g.Skip = c.skip;
     g.Fps = c.fps;
-    Run(g, now, 1, 0.01);
+    RunPasses(g, now, 1, 0.01);
     EXPECT_EQ(g.Skip, c.wantSkip) << c.skip << " " << c.fps;
     EXPECT_DOUBLE_EQ(g.Fps, c.wantFps);
   }
@@ -69,14 +69,14 @@ TEST(TimingTest, LongPassLeavesAveragesAlone) {
   double now = 0;
   g.WinStart = g.PassEnd = now;
   g.Skip = 1;
-  Run(g, now, 5, 0.02);
+  RunPasses(g, now, 5, 0.02);
   const double avTm = g.AvTm, aMax = g.AMax;
   EXPECT_GT(avTm, 0);
   EXPECT_GT(aMax, 0);
-  Run(g, now, 1, 10.0);  // a yes/no prompt waited 10 s
+  RunPasses(g, now, 1, 10.0);  // a yes/no prompt waited 10 s
   EXPECT_EQ(g.AvTm, avTm);
   EXPECT_EQ(g.AMax, aMax);
-  Run(g, now, 1, 0.02);
+  RunPasses(g, now, 1, 0.02);
   EXPECT_NE(g.AvTm, avTm);
 }
 
@@ -84,7 +84,7 @@ TEST(TimingTest, FpsNowIsZeroRightAfterAWindowEnds) {
   Control g;
   double now = 0;
   g.WinStart = g.PassEnd = now;
-  Run(g, now, 1, 2.5);
+  RunPasses(g, now, 1, 2.5);
   EXPECT_EQ(g.WinPasses, 0);
   EXPECT_EQ(g.FpsNow, 0);
 }

@@ -17,7 +17,7 @@ uint32_t Le32(const std::string& d, size_t at) {
          uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24;
 }
 
-std::string Run(const TempDir& dir, const std::string& script, int& exitCode) {
+std::string RunScript(const TempDir& dir, const std::string& script, int& exitCode) {
   WriteFile(dir.File("s.txt"), script);
   test::RunResult r = RunVelmora("--headless --seed 7 --script " + dir.File("s.txt") +
                                  " --data-dir " + dir.Path());
@@ -29,7 +29,7 @@ TEST(StartupTest, HeadlessRunWritesLogHeaderAndScreenshot) {
   TempDir dir;
   WriteFile(dir.File("trainini.txt"), "# nothing to set\r\n");
   int code = -1;
-  std::string out = Run(dir, "pass 3\nscreenshot " + dir.File("out.bmp") + "\n", code);
+  std::string out = RunScript(dir, "pass 3\nscreenshot " + dir.File("out.bmp") + "\n", code);
   EXPECT_EQ(code, 0) << out;
 
   std::string log = ReadFile(dir.File("trainlog.txt"));
@@ -48,8 +48,8 @@ TEST(StartupTest, SameSeedGivesTheSameScreen) {
   TempDir a, b;
   for (const TempDir* d : {&a, &b}) WriteFile(d->File("trainini.txt"), "");
   int code = -1;
-  Run(a, "pass 20\nscreenshot " + a.File("s.png") + "\n", code);
-  Run(b, "pass 20\nscreenshot " + b.File("s.png") + "\n", code);
+  RunScript(a, "pass 20\nscreenshot " + a.File("s.png") + "\n", code);
+  RunScript(b, "pass 20\nscreenshot " + b.File("s.png") + "\n", code);
   std::string shotA = ReadFile(a.File("s.png"));
   EXPECT_FALSE(shotA.empty());
   EXPECT_EQ(shotA, ReadFile(b.File("s.png")));
@@ -60,7 +60,7 @@ TEST(StartupTest, EscAndTheCloseCodeEndTheProgramWithStatusZero) {
     TempDir dir;
     WriteFile(dir.File("trainini.txt"), "");
     int code = -1;
-    Run(dir, std::string("pass 2\nkey ") + key + "\npass 100000\n", code);
+    RunScript(dir, std::string("pass 2\nkey ") + key + "\npass 100000\n", code);
     EXPECT_EQ(code, 0) << key;
   }
 }
@@ -69,7 +69,7 @@ TEST(StartupTest, MissingIniScriptWaitsForAKeyAndGoesOnWithDefaults) {
   TempDir dir;
   int code = -1;
   // The first key answers the "<press Enter>" wait; the screenshot shows the main loop.
-  Run(dir, "key Enter\npass 2\nscreenshot " + dir.File("s.bmp") + "\n", code);
+  RunScript(dir, "key Enter\npass 2\nscreenshot " + dir.File("s.bmp") + "\n", code);
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(ReadFile(dir.File("s.bmp")).empty());
   EXPECT_NE(ReadFile(dir.File("trainlog.txt")).find("New Train(8)"), std::string::npos);

@@ -60,8 +60,11 @@ TEST(SdlWindowTest, WindowShowsTheProgramsPixels) {
   ASSERT_TRUE(ParseXwd(test::ReadFile(shot), c)) << test::ReadFile(dir.File("out.txt"));
   ASSERT_EQ(c.width, 640u);
   ASSERT_EQ(c.height, 480u);
-  // The frames of the four views.
-  for (auto [x, y] : {std::pair{0u, 0u}, {479u, 479u}, {480u, 0u}, {639u, 159u}, {480u, 320u}})
+  // The frames of the four views; the X server starts with its pointer in the middle of
+  // the screen, inside the main view, whose frame is therefore white.
+  for (auto [x, y] : {std::pair{0u, 0u}, {479u, 479u}})
+    EXPECT_EQ(c.At(x, y), 0xFFFFFFu) << x << "," << y;
+  for (auto [x, y] : {std::pair{480u, 0u}, {639u, 159u}, {480u, 320u}})
     EXPECT_EQ(c.At(x, y), 0xA0A0A0u) << x << "," << y;
   // Most of the main view is the ground colour.
   int ground = 0;
