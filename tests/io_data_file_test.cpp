@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "io/data_file.h"
+#include "io/model_file.h"
+#include "models/builders.h"
+#include "test_support.h"
+#include "world/builtin_world.h"
+#include "world/editing.h"
+#include "world/track_language.h"
+#include "world/turnouts.h"
+
+namespace velmora {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+class RecordingUi : public NullUi {
+ public:
+  void WaitKey() override { shown += "<key>\n"; }
+  void ConsoleClear() override { shown += "<clear>\n"; }
+};
+
+struct DataFixture {
+  TempDir dir;
+  Log log{dir.File("trainlog.txt")};
+  World w;
+  Control g;
+  View v;
+  RecordingUi ui;
+  DataFixture() {
+    g.DataDir = dir.Path();
+    log.Create();
+  }
+  std::string Saved() {
+    EXPECT_TRUE(SaveDataFile(w, g, v, ui));
+    return ReadFile(dir.File("traindat.txt"));
+  }
+  void Load(const std::string& text) {
+    WriteFile(dir.File("in.txt"), text);
+    LoadDataFile(w, log, g, v, ui, "in.txt");
+  }
+  std::string LogText() { return ReadFile(log.Path()); }
+};
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Banner(const std::string& title) {
+  std::string sep(36, '#');
+  return Lines({sep, "#", "# " + title, "#", sep});
+}
+
+int CountFilled(const auto& table) {
+  int n = 0;
+  for (const auto& slot : table) n += slot != nullptr;
+  return n;
+}
+
+TEST(SaveDataFile, WritesTheLayoutToTheByte) {
+  DataFixture f;
+  f.w.Tracks[1] = BuildTrack(f.log, "A", "ffff(stop,)ffffc", 1000000000, 0, 0, 0);
+  f.w.Tracks[3] = BuildTrack(f.log, "B b", "e f*40 s e", -5, 7, 0, 448);
+  int t = PlaceTurnout(f.w, f.log, *f.w.Tracks[1], 1, *f.w.Tracks[3], 2);
+  ASSERT_EQ(t, 1);
+  SwitchTurnout(*f.w.Turnouts[1]);
+  f.w.Models[1] = std::make_unique<Model>(Model{"House", "\x01"});
+  ASSERT_EQ(NewTrain(f.w, f.log, 1, 120, 1, 3), 1);
+  f.w.Trains[1]->Position = 500;
+  f.w.Trains[1]->Control = CtlAssist | 0x40000;
+  CreateItem(f.w, f.log, 2, -10, 20, 30, 40, 1, 0xC00000, 4);
+  f.v.Cam = 1;
+  f.v.MapActive = -1;
+  f.v.Debug = -1;
+  f.v.Scale = 100000;
+  f.v.OffX = -239;
+  f.v.OffY = 12345;
+  f.g.Ctrl = 1;
+  f.g.HelpMan = 2;
+  f.g.OhdFps = 0;
+
+  std::string sep(36, '#');
+  std::string expected =
+      Banner("velmora data file") + "\r\n" +
+      Lines({sep, "#", "# tracks", "#", "# angle:", "#   0 = east,  128 = south",
+             "# 256 = west,  384 = north", "#", sep, "", "version", "  0.34", ""}) +
+      Lines({"# Track 1: A", "track", "  A", "  1000000000  # X", "  0           # Y",
+             "  0           # Z", "  0           # Angle (0-511)", "  ffff(stop,)ffffc",
+             "trackend", ""}) +
+      Lines({"# Track 3: B b", "track", "  B b", "  -5          # X", "  7           # Y",
+             "  0           # Z", "  448         # Angle (0-511)", "  e" + std::string(31, 'f'),
+             "  fffffffff" "s(stop,stop)e", "trackend", "", ""}) +
+      Banner("Turnouts") + "\r\n" +
+      Lines({"# Turnout 1", "Turnout", "  A", "  2           # Track Segment", "  B b",
+             "  3           # Track Segment", "  2           # Turn State", "", ""}) +
+      Banner("Trains") + "\r\n" +
+      Lines({"# Train 1", "Train", "  House", "  A", "  3           # Size",
+             "  2           # Track Segment", "  500         # Position", "  120         # Speed",
+             "  262145      # Control", "", "", ""}) +
+      Banner("placed vector graphics objects") + "\r\n" +
+      Lines({"# Item 2", "place", "  House", "  -10         # AX", "  20          # AY",
+             "  0           # AZ", "  30          # BX", "  40          # BY",
+             "  0           # BZ", "  0xC00000    # Color", "  4           # ScaleType", "",
+             "", ""}) +
+      Banner("global settings") + "\r\n" +
+      Lines({"view", "  1           # Cam", "  -1          # MapActive",
+             "  0           # LandMapActive", "  -1          # Debug", "  0           # GridOn",
+             "  100000      # Scale", "  -239        # OffX", "  12345       # OffY",
+             "  1           # Ctrl", "  2           # HelpMan", "  0           # OhdFps"});
+  EXPECT_EQ(f.Saved(), expected);
+  EXPECT_FALSE(std::filesystem::exists(f.dir.File("traindat.txt.tmp")));
+}
+
+TEST(SaveDataFile, EmptyWorldWritesOneBlankDescriptionLine) {
+  DataFixture f;
+  f.w.Tracks[1] = BuildTrack(f.log, "Empty", "   ", 0, 0, 0, 0);
+  std::string text = f.Saved();
+  EXPECT_NE(text.find("# Angle (0-511)\r\n  \r\ntrackend\r\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("# OhdFps\r\n"));
+}
+
+// The built-in world with some state changed from its start, so every field is tested.
+void BuildStartWorld(World& w, const Log& log, Control& g, View& v) {
+  Random rng(7);
+  BuildBuiltinTracks(w, log);
+  PlaceBuiltinTurnouts(w, log);
+  PlaceBuiltinTrains(w, log, rng);
+  CreateBuiltinModels(w, rng);
+  PlaceBuiltinItems(w, log);
+  SwitchTurnout(*w.Turnouts[3]);
+  SwitchTurnout(*w.Turnouts[14]);
+  Train& t = *w.Trains[5];
+  for (int i = 0; i < 8; ++i) t.Seg = t.Seg->BuildNext;
+  t.Position = 1234;
+  t.Speed = -77;
+  t.Control = CtlAssist | CtlSlow | 0x80000000u;  // unknown bits are kept as stored
+  w.Tracks[9]->Last->SigR = "slow";               // a signal on the last segment
+  v = View{};
+  v.Cam = 5;
+  v.Scale = 2500;
+  v.GridOn = -1;
+  v.LandMapActive = -1;
+  v.OffX = -400000;
+  v.OffY = -400100;
+  g.Ctrl = 3;
+  g.HelpMan = 0;
+  g.OhdFps = 2;
+}
+
+std::string SegName(const TrackSegment* s) {
+  return s ? s->Track->Name + "#" + std::to_string(s->Index) : "-";
+}
+
+TEST(DataFile, RoundTripOfTheBuiltinWorld) {
+  DataFixture f;
+  BuildStartWorld(f.w, f.log, f.g, f.v);
+  std::string first = f.Saved();
+  ASSERT_TRUE(SaveModelFile(f.w, f.g, f.ui));
+
+  World w2;
+  Control g2;
+  g2.DataDir = f.g.DataDir;
+  View v2;
+  RecordingUi ui2;
+  LoadModelFile(w2, g2, ui2, "trainmod.txt");
+  LoadDataFile(w2, f.log, g2, v2, ui2, "traindat.txt");
+  EXPECT_EQ(ui2.shown.find("<key>"), std::string::npos) << ui2.shown;
+
+  for (int i = 0; i <= kMaxSlot; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(!f.w.Tracks[i], !w2.Tracks[i]);
+    if (const Track* a = f.w.Tracks[i].get()) {
+      const Track& b = *w2.Tracks[i];
+      EXPECT_EQ(a->Name, b.Name);
+      EXPECT_EQ(a->X, b.X);
+      EXPECT_EQ(a->Angle, b.Angle);
+      ASSERT_EQ(a->Segments.size(), b.Segments.size());
+      for (size_t k = 0; k < a->Segments.size(); ++k) {
+        const TrackSegment &sa = *a->Segments[k], &sb = *b.Segments[k];
+        EXPECT_EQ(sa.Symbol + sa.SigF + "," + sa.SigR, sb.Symbol + sb.SigF + "," + sb.SigR);
+        EXPECT_EQ(sa.X, sb.X);
+        EXPECT_EQ(sa.Y, sb.Y);
+        EXPECT_EQ(SegName(sa.Next), SegName(sb.Next));
+        EXPECT_EQ(SegName(sa.Prev), SegName(sb.Prev));
+      }
+    }
+    ASSERT_EQ(!f.w.Turnouts[i], !w2.Turnouts[i]);
+    if (const Turnout* a = f.w.Turnouts[i].get()) {
+      const Turnout& b = *w2.Turnouts[i];
+      EXPECT_EQ(a->State, b.State);
+      EXPECT_EQ(SegName(a->SegA) + SegName(a->NextA), SegName(b.SegA) + SegName(b.NextA));
+      EXPECT_EQ(SegName(a->SegB) + SegName(a->NextB), SegName(b.SegB) + SegName(b.NextB));
+    }
+    ASSERT_EQ(!f.w.Trains[i], !w2.Trains[i]);
+    if (const Train* a = f.w.Trains[i].get()) {
+      const Train& b = *w2.Trains[i];
+      EXPECT_EQ(SegName(a->Seg), SegName(b.Seg));
+      EXPECT_EQ(a->Position, b.Position);
+      EXPECT_EQ(a->Speed, b.Speed);
+      EXPECT_EQ(a->Control, b.Control);
+      EXPECT_EQ(a->Size, b.Size);
+      EXPECT_EQ(a->Model, b.Model);
+    }
+    ASSERT_EQ(!f.w.Items[i], !w2.Items[i]);
+    if (const Item* a = f.w.Items[i].get()) {
+      const Item& b = *w2.Items[i];
+      EXPECT_EQ(std::vector({a->AX, a->AY, a->BX, a->BY, a->Model, a->Color, a->ScaleType}),
+                std::vector({b.AX, b.AY, b.BX, b.BY, b.Model, b.Color, b.ScaleType}));
+    }
+  }
+  for (int i = 0; i <= kMaxModelSlot; ++i) {
+    ASSERT_EQ(!f.w.Models[i], !w2.Models[i]);
+    if (f.w.Models[i]) {
+      EXPECT_EQ(f.w.Models[i]->Name, w2.Models[i]->Name);
+      EXPECT_EQ(f.w.Models[i]->Code, w2.Models[i]->Code);
+    }
+  }
+  EXPECT_EQ(v2.Cam, 5);
+  EXPECT_EQ(v2.Scale, 2500);
+  EXPECT_EQ(v2.GridOn, -1);
+  EXPECT_EQ(v2.LandMapActive, -1);
+  EXPECT_EQ(v2.MapActive, 0);
+  EXPECT_EQ(v2.OffX, -400000);
+  EXPECT_EQ(v2.OffY, -400100);
+  EXPECT_EQ(g2.Ctrl, 3);
+  EXPECT_EQ(g2.HelpMan, 0);
+  EXPECT_EQ(g2.OhdFps, 2);
+
+  // Saving the loaded world gives the same file.
+  ASSERT_TRUE(SaveDataFile(w2, g2, v2, ui2));
+  EXPECT_EQ(ReadFile(f.dir.File("traindat.txt")), first);
+}
+
+TEST(LoadDataFile, SameWorldStopsAtTheFirstTrack) {
+  DataFixture f;
+  BuildStartWorld(f.w, f.log, f.g, f.v);
+  f.Saved();
+  f.v.Scale = 777;
+  LoadDataFile(f.w, f.log, f.g, f.v, f.ui, "traindat.txt");
+  EXPECT_EQ(f.g.StatusText, "Error while loading - Track with same name exist: Westlands");
+  EXPECT_EQ(f.ui.shown, "=Load Track Westlands\n");
+  EXPECT_EQ(CountFilled(f.w.Tracks), 10);
+  EXPECT_EQ(CountFilled(f.w.Turnouts), 14);
+  EXPECT_EQ(f.v.Scale, 777);
+  EXPECT_EQ(f.g.MarkSeg, nullptr);
+}
+
+TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
+  DataFixture f;
+  f.w.Models[2] = std::make_unique<Model>(Model{"Loco", "\x01"});
+  f.Load(
+      "VERSION\r\n  0.34\r\n"
+      "TrAcK\r\n  Loop\r\n  1000\r\n 2000\r\n0\r\n  128  # south\r\n  f*4 L*16 \r\n"
+      "  f*4(slow,\r\n  )L*16c  \r\nTRACKEND\r\n"
+      "track\nloop\n0\n0\n0\n-64\nf*3 e\ntrackend\n"
+      "tuRNout\nLoop\n2\nloop\n2\n2\n"
+      "TRAIN\nLoco\nLoop\n4\n1\n10\n55\n1\n"
+      "Train\nNo such model\nloop\n0\n3\n0\n0\n0\n"
+      "PLACE\nLoco\n1\n2\n3\n4\n5\n6\n0x00FF00\n9\n"
+      "place\nUnknown\n1\n2\n3\n4\n5\n6\n7\n8\n");
+  int loop = FindTrack(f.w, "Loop"), lower = FindTrack(f.w, "loop");
+  ASSERT_EQ(loop, 1);
+  ASSERT_EQ(lower, 2);
+  const Track& t = *f.w.Tracks[loop];
+  EXPECT_EQ(t.X, 1000);
+  EXPECT_EQ(t.Angle, 128);
+  ASSERT_EQ(t.Segments.size(), 40u);
+  EXPECT_EQ(t.Segments[23]->SigF, "slow");
+  EXPECT_EQ(t.Last->Next, t.First);
+  EXPECT_EQ(f.w.Tracks[lower]->Angle, 448);
+  EXPECT_EQ(f.w.Tracks[lower]->Last->Next, nullptr);
+
+  ASSERT_TRUE(f.w.Turnouts[1]);
+  EXPECT_EQ(f.w.Turnouts[1]->State, 2);
+  EXPECT_EQ(f.w.Turnouts[1]->SegA, t.Segments[1].get());
+
+  ASSERT_TRUE(f.w.Trains[1] && f.w.Trains[2]);
+  EXPECT_EQ(f.w.Trains[1]->Model, 2);
+  EXPECT_EQ(f.w.Trains[1]->Seg, t.Last);  // segment 1 lies behind NewTrain's segment 2
+  EXPECT_EQ(f.w.Trains[1]->Position, 10);
+  EXPECT_EQ(f.w.Trains[1]->Control, CtlAssist);
+  EXPECT_EQ(f.w.Trains[2]->Model, 1);  // unknown model name
+  EXPECT_EQ(f.w.Trains[2]->Seg->Index, 3);
+
+  ASSERT_TRUE(f.w.Items[1]);
+  EXPECT_FALSE(f.w.Items[2]);  // unknown model: dropped
+  EXPECT_EQ(f.w.Items[1]->BX, 4);
+  EXPECT_EQ(f.w.Items[1]->Color, 0x00FF00);
+  EXPECT_EQ(f.w.Items[1]->ScaleType, 9);
+  EXPECT_EQ(f.ui.shown,
+            "=Load Track Loop\n=Load Track loop\n=Add Turnout\n=Load Train Loco\n"
+            "=Load Train No such model\n=Load Item Loco\n=Load Item Unknown\n");
+  std::string log = f.LogText();
+  for (const char* line :
+       {"\r\nLoadDataFile (in.txt)\r\n\r\nLoad Track [Loop]\r\n",
+        "\r\nLoad Track [Loop] done.\r\n", "\r\nLoad Turnout [Loop, 1, 2, loop, 2, 2] done.\r\n",
+        "\r\nLoad Train [Loco] done.\r\n", "\r\nLoad and placed Item [Loco] done.\r\n",
+        "\r\nLoad and placed Item [Unknown] done.\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {
+  DataFixture f;
+  f.Load(
+      "track\nOpen\n0\n0\n0\n0\nf*10\ntrackend\n"
+      "turnout\nNowhere\n1\nOpen\n2\n1\n"
+      "turnout\nOpen\n-5\nOpen\n99999\n1\n"  // last segment of an open track: no Next
+      "train\nX\nNowhere\n1\n1\n0\n0\n0\n"
+      "train\nX\nOpen\n1001\n1\n0\n0\n0\n");
+  EXPECT_EQ(CountFilled(f.w.Turnouts), 0);
+  EXPECT_EQ(CountFilled(f.w.Trains), 0);
+  std::string log = f.LogText();
+  for (const char* line :
+       {"Load Turnout [Nowhere, 0, 1, Open, 1, 2] done.",
+        "Load Turnout [Open, 1, -5, Open, 1, 99999] done.", "-Error, Track(0) does not exist.",
+        "Load Train [X] dropped: Size 1001 outside 0..1000", "Load Train [X] done."})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST(LoadDataFile, IncompatibleVersionIsShownAndLoadingGoesOn) {
+  DataFixture f;
+  f.Load("version\n  0.33 beta\ntrack\nT\n0\n0\n0\n0\nff\ntrackend\n");
+  EXPECT_EQ(f.ui.shown, "!Incompatible File Version 0.33 beta\n=Load Track T\n");
+  EXPECT_EQ(FindTrack(f.w, "T"), 1);
+}
+
+TEST(LoadDataFile, ViewWithoutTrainsLogsCamAndCtrl) {
+  DataFixture f;
+  f.Load("view\n0\n-1\n-1\n-1\n-1\n3000\n10\n20\n0\n2\n1\n");
+  EXPECT_EQ(f.ui.shown, "=Load Global View Setup\n");
+  EXPECT_EQ(f.v.Cam, 0);
+  EXPECT_EQ(f.g.Ctrl, 0);
+  EXPECT_EQ(f.v.MapActive, -1);
+  EXPECT_EQ(f.v.GridOn, -1);
+  EXPECT_EQ(f.v.Scale, 3000);
+  EXPECT_EQ(f.v.OffY, 20);
+  EXPECT_EQ(f.g.HelpMan, 2);
+  EXPECT_EQ(f.g.OhdFps, 1);
+  std::string check = " - Check File " + f.dir.File("in.txt") + "\r\n";
+  std::string log = f.LogText();
+  EXPECT_NE(log.find("\r\n\r\nError on Loading Global Settings\r\n - Invalid Index v.Cam\r\n" +
+                     check + "\r\nError on Loading Global Settings\r\n"
+                             " - Invalid Index g.Ctrl\r\n" + check),
+            std::string::npos)
+      << log;
+}
+
+TEST(LoadDataFile, ScaleOfZeroIsRefusedAndTheRestKept) {
+  DataFixture f;
+  f.Load("view\n0\n-1\n0\n0\n0\n0\n10\n20\n0\n2\n1\n");
+  EXPECT_EQ(f.v.Scale, 1500);
+  EXPECT_EQ(f.v.MapActive, -1);
+  EXPECT_EQ(f.v.OffX, 10);
+  EXPECT_NE(f.LogText().find(" - Invalid Scale 0, kept 1500\r\n"), std::string::npos);
+}
+
+TEST(LoadDataFile, MalformedNumberStopsTheLoadOnly) {
+  DataFixture f;
+  f.Load(
+      "track\nA\n0\n0\n0\n0\nff\ntrackend\n"
+      "track\nB\n0\n# Y missing\n0\n0\nff\ntrackend\n"
+      "track\nC\n0\n0\n0\n0\nff\ntrackend\n");
+  EXPECT_EQ(FindTrack(f.w, "A"), 1);
+  EXPECT_EQ(CountFilled(f.w.Tracks), 1);
+  EXPECT_EQ(f.ui.shown,
+            "=Load Track A\n=Load Track B\n<clear>\n*** Error\n"
+            "*** invalid number format in line 12\n#\n<key>\n<clear>\n");
+}
+
+TEST(LoadDataFile, FileEndingInsideARecordBuildsNothing) {
+  const char* files[] = {
+      "track\nA\n0\n0\n0\n0\nffff\n",
+      "track\nA\n0\n0\n",
+      "track\nB\n0\n0\n0\n0\nff\ntrackend\nturnout\nB\n1\nB",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    DataFixture f;
+    f.g.MarkSeg = reinterpret_cast<TrackSegment*>(&f);
+    f.Load(file);
+    EXPECT_EQ(FindTrack(f.w, "A"), 0);
+    EXPECT_EQ(CountFilled(f.w.Turnouts), 0);
+    EXPECT_TRUE(f.g.StatusText.starts_with("Error while loading - File ends inside a "));
+    EXPECT_EQ(f.ui.shown.find("<key>"), std::string::npos);
+    EXPECT_EQ(f.g.MarkSeg, nullptr);
+  }
+}
+
+TEST(LoadDataFile, MissingFile) {
+  DataFixture f;
+  LoadDataFile(f.w, f.log, f.g, f.v, f.ui, "none.txt");
+  EXPECT_EQ(f.ui.shown,
+            "<clear>\nError - Can't open file " + f.dir.File("none.txt") + "\n<key>\n<clear>\n");
+  EXPECT_NE(f.LogText().find("\r\n\r\nLoadDataFile (none.txt)\r\n"), std::string::npos);
+}
+
+TEST(SaveDataFile, FailedSaveKeepsThePreviousFile) {
+  DataFixture f;
+  f.w.Tracks[1] = BuildTrack(f.log, "A", "ff", 0, 0, 0, 0);
+  WriteFile(f.dir.File("traindat.txt"), "old contents");
+  std::filesystem::create_directory(f.dir.File("traindat.txt.tmp"));  // cannot be created
+  EXPECT_FALSE(SaveDataFile(f.w, f.g, f.v, f.ui));
+  EXPECT_EQ(ReadFile(f.dir.File("traindat.txt")), "old contents");
+  EXPECT_EQ(f.ui.shown, "<clear>\nError - Can't save file " + f.dir.File("traindat.txt") +
+                            "\n<key>\n<clear>\n");
+}
+
+TEST(SaveDataFile, OutOfRangeModelsAreSavedWithoutName) {
+  DataFixture f;
+  f.w.Tracks[1] = BuildTrack(f.log, "A", "ffff", 0, 0, 0, 0);
+  ASSERT_EQ(NewTrain(f.w, f.log, 1, 10, 1, 1), 1);
+  f.w.Trains[1]->Model = 5000;
+  CreateItem(f.w, f.log, 1, 0, 0, 0, 0, -3, 0, 0);
+  std::string text = f.Saved();
+  EXPECT_NE(text.find("Train\r\n  \r\n  A\r\n"), std::string::npos);
+  EXPECT_NE(text.find("place\r\n  \r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora
