@@ -24,10 +24,14 @@ void ControlSpeed(Train& t) {
     if (t.Speed < -250) ++t.Speed;
     if (t.Speed >= -250 && t.Speed <= 250) t.Control &= ~CtlSlow;
   } else if (t.TargetSpeed != 0) {
+    // One of the three per step: the target is cleared the step after it is reached.
     const int64_t target = static_cast<int64_t>(t.TargetSpeed) * 5;
-    if (t.Speed < target) ++t.Speed;
-    if (t.Speed > target) --t.Speed;
-    if (t.Speed == target) t.TargetSpeed = 0;
+    if (t.Speed < target)
+      ++t.Speed;
+    else if (t.Speed > target)
+      --t.Speed;
+    else
+      t.TargetSpeed = 0;
   }
 }
 
