@@ -151,5 +151,29 @@ TEST(RunIniScript, ArgumentMissingAtTheEndOfTheFile) {
   EXPECT_EQ(f.g.GroundColor, 0x106010u);
 }
 
+TEST(RunIniScript, SampleScriptPlacesTilesUnderTheBuiltinWorld) {
+  World w;
+  Control g;
+  g.DataDir = std::string(VELMORA_SOURCE_DIR) + "/data/";
+  View v;
+  RecordingUi ui;
+  ASSERT_EQ(RunIniScript(w, g, v, ui), IniResult::Ok) << ui.shown;
+  EXPECT_EQ(ui.shown.find("Error"), std::string::npos) << ui.shown;
+  int tiles = 0;
+  for (const auto& m : w.Maps) {
+    if (!m) continue;
+    ASSERT_TRUE(w.Bitmaps[m->Bitmap]);
+    EXPECT_GT(w.Bitmaps[m->Bitmap]->Width, 0);
+    // The built-in tracks lie within x 1,000,060,000..1,001,965,000 and
+    // y 1,000,050,000..1,001,130,000; the tiles together must cover that box.
+    if (m->Bitmap >= 1 && m->Bitmap <= 6) ++tiles;
+  }
+  EXPECT_EQ(tiles, 6);
+  EXPECT_LE(w.Maps[2]->X0, 1000060000);
+  EXPECT_LE(w.Maps[2]->Y0, 1000050000);
+  EXPECT_GE(w.Maps[7]->X0 + 127 * w.Maps[7]->Res, 1001965000);
+  EXPECT_GE(w.Maps[7]->Y0 + 127 * w.Maps[7]->Res, 1001130000);
+}
+
 }  // namespace
 }  // namespace velmora
