@@ -2,6 +2,7 @@
 // script on the headless backend, must hand the program the same input pass for pass.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,14 +23,23 @@ std::string Show(const std::string& key) {
   return out;
 }
 
-// Reads input the way the program does: one modal key at start-up, then per pass the
-// mouse and one key (two for Shift+TAB); "F" opens a yes/no wait and F1 the help page.
-// Returns what was read, one line per read.
+std::string Clock(Platform& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " t=%a", p.Timer());
+  return buf;
+}
+
+// Reads input and sleeps the way the program does: a key wait at start-up, then per pass
+// the mouse and one key (two for Shift+TAB) and a 10 ms pause; "F" opens a yes/no wait
+// and F1 the help page. Returns what was read and the clock, one line per read.
 std::vector<std::string> RunSession(Platform& p) {
   std::vector<std::string> trace;
-  trace.push_back("startup " + Show(p.ReadKey(true)));
+  std::string first;
+  while ((first = p.ReadKey(true)).empty()) p.Sleep(10);
+  trace.push_back("startup " + Show(first) + Clock(p));
   for (int pass = 1; pass <= 1000; ++pass) {
     p.BeginPass();
+    trace.push_back(std::to_string(pass) + Clock(p));
     MouseState m = p.ReadMouse();
     std::string where = m.X < 0 ? "out" : std::to_string(m.X) + "," + std::to_string(m.Y) + " b" +
                                               std::to_string(m.Buttons);
@@ -39,6 +49,7 @@ std::vector<std::string> RunSession(Platform& p) {
     if (!key.empty()) trace.push_back(std::to_string(pass) + " key " + Show(key));
     if (key == "F") {
       for (std::string k;;) {
+        p.Sleep(50);
         k = p.ReadKey(true);
         if (!k.empty()) trace.push_back(std::to_string(pass) + " modal " + Show(k));
         if (k == "y" || k == "Y" || k == "n" || k == "\x1b") break;
@@ -46,11 +57,12 @@ std::vector<std::string> RunSession(Platform& p) {
     }
     if (key == "\xFF;") {
       std::string k;
-      while ((k = p.ReadKey(true)).empty()) {
-      }
+      do p.Sleep(10);
+      while ((k = p.ReadKey(true)).empty());
       trace.push_back(std::to_string(pass) + " modal " + Show(k));
     }
     if (key == "\x1b") break;
+    p.Sleep(10);
   }
   return trace;
 }
@@ -63,7 +75,7 @@ struct PassInput {
 // A live session: the mouse changes only on listed passes; keys are queued per pass.
 std::unique_ptr<FakePlatform> LiveSession() {
   auto live = std::make_unique<FakePlatform>();
-  live->keys = {"k"};  // answered at start-up, before the first pass
+  live->keys = {"", "", "k"};  // answered at start-up, before the first pass
   static const std::map<int, PassInput> plan = {
       {1, {{100, 100, 0, 0}, {}}},
       {5, {{100, 100, 0, 1}, {"g"}}},

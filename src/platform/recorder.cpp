@@ -6,6 +6,11 @@
 // passes after it. Keys read by modal waits (dialogs, help screen) are written where they
 // were read, inside the block of the pass that opened the wait, so the replay queues them
 // before that pass starts and the wait takes them from the queue.
+//
+// The program runs on the replay's clock while it is recorded: Timer() is the sum of its
+// own sleeps, as on the headless backend, so the pass rate, the click threshold and the
+// frame-skip level come out the same in the replay. Sleeps that follow a modal read that
+// found no key are not counted: the replay hands the key at once and never makes them.
 #include "platform/recorder.h"
 
 #include <cstdio>
@@ -63,6 +68,7 @@ class RecordingPlatform : public Platform {
 
   std::string ReadKey(bool modal) override {
     std::string key = inner_->ReadKey(modal);
+    waitingForKey_ = modal && key.empty();
     if (key.empty()) return key;
     if (swallowTab_) {
       swallowTab_ = false;
@@ -108,8 +114,11 @@ class RecordingPlatform : public Platform {
   }
 
   void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }
-  double Timer() override { return inner_->Timer(); }
-  void Sleep(int ms) override { inner_->Sleep(ms); }
+  double Timer() override { return clock_; }
+  void Sleep(int ms) override {
+    if (!waitingForKey_) clock_ += ms / 1000.0;  // the same sum as the headless clock
+    inner_->Sleep(ms);
+  }
 
  private:
   // Covers the passes completed since the last "pass" line.
@@ -130,6 +139,8 @@ class RecordingPlatform : public Platform {
   int64_t quietPasses_ = 0;  // completed passes not yet covered by a "pass" line
   bool swallowTab_ = false;  // the TAB that follows a Shift+TAB code
   MouseState last_;        // the input state the replay has reached: starts outside
+  double clock_ = 0;       // seconds, the replay's clock
+  bool waitingForKey_ = false;  // the last read was modal and found no key
 };
 
 }  // namespace
