@@ -1,6 +1,7 @@
 // Small helpers shared by the world and simulation tests.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "world/control.h"
 #include "world/log.h"
 #include "world/track_language.h"
+#include "world/ui.h"
 #include "world/world.h"
 
 namespace velmora::test {
@@ -36,6 +38,31 @@ struct WorldFixture {
                   int32_t angle = 0, const std::string& name = "T") {
     w.Tracks[slot] = BuildTrack(Log(), name, desc, x, y, 0, angle);
     return *w.Tracks[slot];
+  }
+};
+
+// Answers questions and input boxes from scripts (then "n" / the text unchanged) and
+// records every prompt and message in `shown` like NullUi.
+class ScriptedUi : public NullUi {
+ public:
+  std::deque<std::string> answers;  // for AskYesNo
+  std::deque<std::string> inputs;   // for InputBox
+  std::vector<std::string> asked;   // AskYesNo prompts in order
+
+  std::string AskYesNo(const std::string& prompt) override {
+    asked.push_back(prompt);
+    if (answers.empty()) return "n";
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::string InputBox(const std::string& prompt, std::string& text) override {
+    shown += ">" + prompt + " [" + text + "]\n";
+    if (!inputs.empty()) {
+      text = inputs.front();
+      inputs.pop_front();
+    }
+    return text;
   }
 };
 
