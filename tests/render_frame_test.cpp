@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "render/frame.h"
+#include "render_fixture.h"
+#include "sim/train_motion.h"
+#include "world/track_language.h"
+#include "world/view.h"
+
+namespace velmora {
+namespace {
+
+using test::CountColor;
+using test::SquareView;
+
+const std::function<double()> kClock = [] { return 0.0; };
+
+// A straight eastward track "ffffffff" from world (0, 0) in slot 1: segment k starts at
+// x = 25000 k. The first segment has no joint, so its rails start on the centre line.
+struct FrameFixture : ::testing::Test {
+  World w;
+  Control g;
+  Image img{200, 200};
+
+  Track& AddTrack(int slot = 1, int32_t y = 0) {
+    w.Tracks[slot] = BuildTrack(Log(), "Line", "ffffffff", 0, y, 0, 0);
+    return *w.Tracks[slot];
+  }
+  TrackSegment* Seg(int slot, int offset) {
+    TrackSegment* s = w.Tracks[slot]->First;
+    for (int i = 0; i < offset; ++i) s = s->BuildNext;
+    return s;
+  }
+  // A train whose front stands `position` units into segment `offset` of track 1.
+  Train& AddTrain(int slot, int offset, int32_t position, int32_t size, int32_t model = 4) {
+    auto t = std::make_unique<Train>();
+    t->Seg = Seg(1, offset);
+    t->Position = position;
+    t->Size = size;
+    t->Model = model;
+    StepTrain(*t);  // places the front (speed 0)
+    w.Trains[slot] = std::move(t);
+    return *w.Trains[slot];
+  }
+  void Render(View& v, int layers) { RenderView(img, w, g, v, layers, kClock); }
+  uint32_t At(int x, int y) const { return GetPixel(img, x, y); }
+};
+
+TEST_F(FrameFixture, EmptyWorldIsPlainGround) {
+  g.GroundColor = 0x204060;
+  View v = SquareView(200, 1500);
+  v.MapActive = -1;  // the patchwork is empty
+  Render(v, LayerLabels);
+  EXPECT_EQ(CountColor(img, 0x204060), 200 * 200);
+}
+
+TEST_F(FrameFixture, RailsBelowScale2000CentreLineFrom2000) {
+  AddTrack();
+  for (int32_t scale : {1999, 2000}) {
+    View v = SquareView(200, scale, 20, 100);
+    Render(v, 0);
+    const bool rails = scale < 2000;
+    // Column 40 lies on the second segment (both its ends have rail offsets of 1000).
+    EXPECT_EQ(At(40, 99) == 0x606080, rails) << scale;
+    EXPECT_EQ(At(40, 101) == 0x606080, rails) << scale;
+    EXPECT_EQ(At(40, 100) == 0x606080, !rails) << scale;
+  }
+}
+
+TEST_F(FrameFixture, JointDotsBelowScale1000) {
+  AddTrack();
+  View v = SquareView(200, 999, 20, 100);
+  Render(v, 0);
+  EXPECT_EQ(CountColor(img, 0x00FF00) > 0, true);
+  EXPECT_EQ(At(20 + 25 + 1, 100), 0x00FF00u);  // ring of radius 1 around the second joint
+  v.Scale = 1000;
+  Render(v, 0);
+  EXPECT_EQ(CountColor(img, 0x00FF00), 0);
+}
+
+TEST_F(FrameFixture, SegmentColours) {
+  AddTrack();
+  Seg(1, 2)->Symbol = "s";
+  Turnout turnout;
+  Seg(1, 3)->Turnout = &turnout;
+  Seg(1, 4)->SigF = "slow";
+  // Centre line at Scale 2000: segment k covers columns 20 + 12.5 k .. 20 + 12.5 (k + 1).
+  struct Case {
+    int offset;
+    bool selected;
+    int32_t scale;
+    uint32_t color;
+  } cases[] = {
+      {1, false, 2000, 0x606080}, {1, true, 2000, 0x8F9F80}, {2, false, 2000, 0x60C0FF},
+      {2, true, 2000, 0x8FFFFF},  {3, false, 2000, 0x8080FF}, {3, true, 2000, 0xAFBFFF},
+      {4, false, 2000, 0x606080}, {4, true, 2000, 0x8F9F80},  // signal ignored on the centre line
+      {4, true, 1500, 0x60C0FF},  {1, true, 1500, 0x8F9F80},
+  };
+  for (const Case& c : cases) {
+    g.SelTrack = c.selected ? 1 : 0;
+    View v = SquareView(200, c.scale, 20, 100);
+    Render(v, 0);
+    const double mid = 20 + (c.offset + 0.5) * 25000.0 / c.scale;
+    const int y = c.scale < 2000 ? 99 : 100;  // a rail or the centre line
+    EXPECT_EQ(At(static_cast<int>(mid), y), c.color) << c.offset << " sel " << c.selected << " at " << c.scale;
+  }
+}
+
+TEST_F(FrameFixture, RootMarkerAndEmptyTrack) {
+  auto empty = std::make_unique<Track>();
+  empty->X = 100 * 1000;
+  empty->Y = 100 * 1000;
+  empty->MinX = empty->MaxX = empty->X;
+  empty->MinY = empty->MaxY = empty->Y;
+  View v = SquareView(200, 1000);
+  DrawTrack(img, v, *empty, true);
+  EXPECT_EQ(At(100, 100), 0x5050FFu);
+  EXPECT_EQ(At(106, 100), 0x707090u);  // radius 3000 / 1000 + 3
+  EXPECT_EQ(At(107, 100), kTransparent);
+  DrawTrack(img, v, *empty, false);
+  EXPECT_EQ(At(100, 100), 0x505060u);
+}
+
+TEST_F(FrameFixture, GridLevelsAndThresholds) {
+  // World origin at pixel (100, 100); grid lines through it.
+  struct Case {
+    int32_t scale;
+    int x, y;
+    uint32_t color;
+  } cases[] = {
+      {100, 110, 110, 0x00FFFF},   // 1 m crossing
+      {101, 110, 110, 0x123456},   // no 1 m level above Scale 100
+      {249, 141, 141, 0x8080FF},   // 10 m crossing (x = 10209 mm): pixel ...
+      {249, 142, 141, 0x80C0FF},   // ... with its ring
+      {250, 140, 140, 0x8080FF},
+      {250, 141, 140, 0x123456},   // no ring from 250
+      {1000, 100, 100, 0xFFFF80},  // 100 m pixel, then the 1 km and 10 km blocks at the origin
+      {1000, 101, 101, 0xFFFF80},
+      {5000, 120, 100, 0xFFFF80},  // 100 m crossing, 20 px east
+      {5000, 121, 100, 0x123456},
+      {100000, 100, 100, 0xFFFF80},  // only the 10 km level
+  };
+  for (const Case& c : cases) {
+    img = Image(200, 200, 0x123456);
+    DrawGrid(img, SquareView(200, c.scale, 100, 100));
+    EXPECT_EQ(At(c.x, c.y), c.color) << "Scale " << c.scale << " at " << c.x << "," << c.y;
+  }
+}
+
+TEST_F(FrameFixture, GridIsSymmetricAboutTheOrigin) {
+  img = Image(201, 201, 0x123456);
+  DrawGrid(img, SquareView(201, 100, 100, 100));
+  for (int d = 1; d <= 100; ++d) {
+    EXPECT_EQ(At(100 - d, 90), At(100 + d, 90)) << d;
+    EXPECT_EQ(At(90, 100 - d), At(90, 100 + d)) << d;
+  }
+  EXPECT_EQ(At(95, 90), 0x123456u);  // between grid lines at x = -500 mm
+  EXPECT_EQ(At(90, 90), 0x00FFFFu);
+}
+
+TEST_F(FrameFixture, TrainLocomotiveCarsAndNumber) {
+  AddTrack();
+  test::PutLineModel(w, 4);
+  test::PutLineModel(w, 6);
+  // Front 100 m along the track (segment 4), Size 2: vehicles 10 m long, 6 m apart.
+  AddTrain(3, 4, 0, 2);
+  View v = SquareView(200, 1000, 0, 100);
+  Render(v, LayerLabels);
+  EXPECT_EQ(At(95, 100), 0x8080E0u);   // locomotive 90..100
+  EXPECT_EQ(At(87, 100), 0x106010u);   // gap
+  EXPECT_EQ(At(80, 100), 0x80E080u);   // car 1: 74..84
+  EXPECT_EQ(At(70, 100), 0x106010u);
+  EXPECT_EQ(At(60, 100), 0x80E080u);   // car 2: 58..68
+  EXPECT_EQ(At(52, 100), 0x106010u);
+  int white = 0;
+  for (int y = 84; y < 100; ++y)
+    for (int x = 108; x < 116; ++x) white += At(x, y) == 0xFFFFFF;
+  EXPECT_GT(white, 0);
+  Render(v, 0);
+  EXPECT_EQ(CountColor(img, 0xFFFFFF), 0);
+}
+
+TEST_F(FrameFixture, TrainColours) {
+  AddTrack();
+  test::PutLineModel(w, 4);
+  Train& t = AddTrain(2, 4, 0, 0);
+  struct Case {
+    int ctrl;
+    uint32_t control;
+    uint32_t color;
+  } cases[] = {{0, 0, 0x8080E0},         {2, 0, 0xC0C0FF},         {2, CtlAssist, 0x80FF80},
+               {0, CtlAssist, 0x8080E0}, {2, CtlAssist | CtlStop, 0xFF8080}, {0, CtlStop, 0xFF8080}};
+  View v = SquareView(200, 1000, 0, 100);
+  for (const Case& c : cases) {
+    g.Ctrl = c.ctrl;
+    t.Control = c.control;
+    Render(v, 0);
+    EXPECT_EQ(At(95, 100), c.color) << c.ctrl << " " << c.control;
+  }
+}
+
+TEST_F(FrameFixture, VisiblePointsDecideWhetherATrainIsDrawn) {
+  AddTrack();
+  test::PutLineModel(w, 4);
+  test::PutLineModel(w, 6);
+  AddTrain(1, 6, 0, 3);  // front at 150 m, last point 58 m behind it
+  // A view whose visible square (margins 20 px) ends at 180 px: x = 0 .. 180 m.
+  View v = SquareView(200, 1000, 0, 100);
+  EXPECT_EQ(CountVisiblePoints(w, v, 1), 8);
+  v.OffX = 35;  // front at 185 px: outside the inner square
+  EXPECT_EQ(CountVisiblePoints(w, v, 1), 7);
+  v.OffX = -200;  // everything west of the view
+  EXPECT_EQ(CountVisiblePoints(w, v, 1), 0);
+  Render(v, 0);
+  EXPECT_EQ(CountColor(img, 0x8080E0), 0);
+  EXPECT_EQ(CountVisiblePoints(w, v, 2), 0);
+  EXPECT_EQ(CountVisiblePoints(w, v, 0), 0);
+  EXPECT_EQ(CountVisiblePoints(w, v, 5000), 0);
+}
+
+TEST_F(FrameFixture, ItemsSelectionAndTurnoutMarks) {
+  AddTrack(1, 0);
+  AddTrack(2, 10000);
+  test::PutLineModel(w, 1, "House");
+  auto item = std::make_unique<Item>();
+  item->AX = 60000;
+  item->AY = 100000;
+  item->BX = 120000;
+  item->BY = 100000;
+  item->Model = 1;
+  item->Color = 0xC00000;
+  w.Items[7] = std::move(item);
+  auto turnout = std::make_unique<Turnout>();
+  turnout->SegA = Seg(1, 4);
+  turnout->SegB = Seg(2, 4);
+  turnout->X = 100000;
+  turnout->Y = 5000;
+  turnout->State = 2;
+  w.Turnouts[1] = std::move(turnout);
+
+  View v = SquareView(200, 1000, 0, 50);
+  Render(v, LayerLabels);
+  EXPECT_EQ(At(90, 150), 0xC00000u);  // the item itself
+  EXPECT_EQ(CountColor(img, 0xFFFF00), 0);  // no marks without LayerMarks
+  EXPECT_EQ(CountColor(img, 0x0000FF), 0);
+
+  g.SelItem = 7;
+  Render(v, LayerMarks);
+  EXPECT_EQ(At(60 + 20, 150), 0xFFFF00u);   // ring around A
+  EXPECT_EQ(At(120 + 20, 150), 0x0080FFu);  // ring around B
+  int label = 0;  // "House (7)": 9 characters centred 30 px above A
+  for (int y = 120; y < 128; ++y)
+    for (int x = 33; x < 87; ++x) label += At(x, y) == 0xFFFFFF;
+  EXPECT_GT(label, 0);
+  EXPECT_EQ(At(100, 52), 0x0000FFu);  // crossed turnout: radius 1000 / 1000 + 2 = 3
+  EXPECT_EQ(At(100, 50), 0xC0C000u);      // link line between the two segment starts
+  w.Turnouts[1]->State = 1;
+  Render(v, LayerMarks);
+  EXPECT_EQ(At(100, 52), 0x00FF00u);
+}
+
+TEST_F(FrameFixture, SegmentMarks) {
+  AddTrack();
+  g.CurSeg = Seg(1, 2);
+  g.MarkSeg = Seg(1, 7);  // last segment: no Next, only its dot
+  View v = SquareView(200, 2000, 20, 100);
+  Render(v, LayerMarks);
+  EXPECT_EQ(At(20 + 25 + 3, 100), 0x00FF00u);   // dot of radius 3 at the cursor segment
+  EXPECT_EQ(At(20 + 32, 100), 0xFFFF00u);       // cursor line to the next segment start
+  EXPECT_EQ(At(20 + 88, 100), 0x00FF00u);       // dot of the marked segment (87.5 px)
+  EXPECT_EQ(CountColor(img, 0xFF0000), 0);
+  Render(v, 0);
+  EXPECT_EQ(CountColor(img, 0xFFFF00), 0);
+}
+
+TEST(Ground, PatchworkOf30000RandomPatches) {
+  Control g;
+  Random rng(9);
+  BuildGround(g, rng);
+  ASSERT_EQ(g.Ground.size(), 30000u);
+  EXPECT_EQ(g.Ground[0].X1, 990000000);
+  EXPECT_EQ(g.Ground[0].Y1, 992500000);
+  EXPECT_EQ(g.Ground[1].Y1, 992600000);  // rows inside columns
+  EXPECT_EQ(g.Ground[150].X1, 990100000);
+  EXPECT_EQ(g.Ground[29999].X2, 1010000000);
+  EXPECT_EQ(g.Ground[29999].Y2, 1007500000);
+  for (const GroundPatch& p : g.Ground) {
+    const uint32_t r = p.Color >> 16, gr = (p.Color >> 8) & 255, b = p.Color & 255;
+    ASSERT_TRUE(r >= 30 && r < 40 && gr >= 60 && gr < 110 && b >= 30 && b < 50) << std::hex << p.Color;
+  }
+  Control again;
+  Random same(9);
+  BuildGround(again, same);
+  EXPECT_EQ(again.Ground[12345].Color, g.Ground[12345].Color);
+}
+
+TEST(Ground, PatchworkNeedsTheFullLayerAndMapActive) {
+  World w;
+  Control g;
+  g.HelpMan = 0;
+  Random rng(3);
+  BuildGround(g, rng);
+  View v = SquareView(100, 1500);
+  CentreOn(v, 1000000000, 1000000000);
+  Image img(100, 100);
+  RenderView(img, w, g, v, LayerFull, kClock);
+  EXPECT_EQ(CountColor(img, g.GroundColor), 100 * 100);
+  v.MapActive = -1;
+  RenderView(img, w, g, v, LayerLabels, kClock);
+  EXPECT_EQ(CountColor(img, g.GroundColor), 100 * 100);
+  RenderView(img, w, g, v, LayerFull, kClock);
+  EXPECT_EQ(CountColor(img, g.GroundColor), 0);
+}
+
+TEST(Frame, FourViewsAndTheirFrames) {
+  World w;
+  Control g;
+  Views views{MainViewInit(), OverviewInit(), TrainViewInit()};
+  CentreOn(views.main, 1000000000, 1000000000);
+  auto train = std::make_unique<Train>();
+  train->X = 1000300000;
+  train->Y = 1000300000;
+  w.Trains[1] = std::move(train);  // the train view's Cam
+  const View storedTrainView = views.train;
+  Image window(640, 480, 0);
+  Image mainImage(478, 478), smallImage(158, 158);
+  g.GroundColor = 0x203040;
+  g.MouseView = 3;
+  RenderFrame(window, mainImage, smallImage, w, g, views, kClock);
+  EXPECT_EQ(GetPixel(window, 0, 0), 0xA0A0A0u);
+  EXPECT_EQ(GetPixel(window, 479, 200), 0xA0A0A0u);
+  EXPECT_EQ(GetPixel(window, 480, 100), 0xA0A0A0u);
+  EXPECT_EQ(GetPixel(window, 480, 200), 0xFFFFFFu);  // the train view holds the pointer
+  EXPECT_EQ(GetPixel(window, 639, 479), 0xA0A0A0u);
+  for (int y : {1, 161, 321, 478}) EXPECT_EQ(GetPixel(window, 481, y), 0x203040u) << y;
+  EXPECT_EQ(GetPixel(window, 1, 1), 0u);  // the main image is copied by the caller
+  EXPECT_EQ(GetPixel(mainImage, 10, 10), 0x203040u);
+  EXPECT_EQ(views.train.OffX, storedTrainView.OffX);  // side views render from copies
+  EXPECT_EQ(views.train.Cam, 1);
+}
+
+}  // namespace
+}  // namespace velmora
