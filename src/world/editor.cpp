@@ -201,7 +201,7 @@ bool RunSymbolCommand(World& w, Control& g, View& v, const std::string& key) {
   if (!g.CurSeg || !track) return true;
   if (isLetter) SetLetter(*g.CurSeg, key[0]);
   if (isDigit) SetDigit(*g.CurSeg, key[0]);
-  if (key == "E") g.CurSeg->Symbol = "e";
+  if (key == "E") g.CurSeg->Symbol.assign(1, 'e');
   if (key == "d") SetDigit(*g.CurSeg, 0);
   if (key == "\xFFR") InsertSegment(*track, g, v);
   if (key == "\xFFS") {

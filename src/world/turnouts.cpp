@@ -12,7 +12,12 @@ std::string TrackName(const TrackSegment* s) {
 }
 
 std::string TurnoutTitle(const TrackSegment* a, const TrackSegment* b) {
-  return "(" + TrackName(a) + ", " + TrackName(b) + ")";
+  std::string title = "(";
+  title += TrackName(a);
+  title += ", ";
+  title += TrackName(b);
+  title += ")";
+  return title;
 }
 
 void SetLinks(TrackSegment* from, TrackSegment* to) {
