@@ -97,6 +97,26 @@ uint32_t BlendColor(uint32_t a, uint32_t b, int32_t weight) {
   return out;
 }
 
+namespace {
+
+// Bilinear mix of four colours with weights e (down) and f (right), each 0..255 out of
+// 255, rounded down once for the whole mix: equal corners lose one step (0xFF -> 0xFE),
+// and c1 == c3, c2 == c4 gives exactly BlendColor (c1, c2, f).
+uint32_t MixCorners(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int32_t e, int32_t f) {
+  const uint64_t we = static_cast<uint64_t>(std::clamp(e, 0, 255));
+  const uint64_t wf = static_cast<uint64_t>(std::clamp(f, 0, 255));
+  const uint64_t w1 = (255 - we) * (255 - wf), w2 = (255 - we) * wf, w3 = we * (255 - wf), w4 = we * wf;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    auto ch = [shift](uint32_t c) { return static_cast<uint64_t>((c >> shift) & 255); };
+    const uint64_t sum = w1 * ch(c1) + w2 * ch(c2) + w3 * ch(c3) + w4 * ch(c4);
+    out |= static_cast<uint32_t>(sum / (255 * 256)) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
 void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
               uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) {
   if (!SlotOk(slot)) return;
@@ -110,10 +130,8 @@ void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_
   for (int32_t j = 0; j < b.Width; ++j) columnWeight[j] = RoundHalfEven(j * 256.0 / b.Width);
   for (int32_t i = 0; i < b.Height; ++i) {
     const int32_t e = RoundHalfEven(i * 256.0 / b.Height);
-    const uint32_t left = BlendColor(c1, c3, e);
-    const uint32_t right = BlendColor(c2, c4, e);
     for (int32_t j = 0; j < b.Width; ++j)
-      b.Pixels[static_cast<size_t>(j) * kBitmapCapacity + i] = BlendColor(left, right, columnWeight[j]);
+      b.Pixels[static_cast<size_t>(j) * kBitmapCapacity + i] = MixCorners(c1, c2, c3, c4, e, columnWeight[j]);
   }
 }
 
