@@ -1,0 +1,21 @@
+// LoadModelFile on the input, over the built-in models; then the models are saved again.
+#include <cstdint>
+#include <memory>
+
+#include "fuzz_files.h"
+#include "io/model_file.h"
+#include "models/builders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace velmora;
+  fuzz::WriteInput("in.txt", data, size);
+  auto w = std::make_unique<World>();
+  Random rng(1);
+  CreateBuiltinModels(*w, rng);
+  Control g;
+  g.DataDir = fuzz::ScratchDir();
+  NullUi ui;
+  LoadModelFile(*w, g, ui, "in.txt");
+  SaveModelFile(*w, g, ui);
+  return 0;
+}
