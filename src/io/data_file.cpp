@@ -28,7 +28,10 @@ constexpr size_t kMaxExpandedDescription = 200000;
 
 struct Writer {
   std::string text;
-  void Line(const std::string& line) { text += line + "\r\n"; }
+  void Line(const std::string& line) {
+    text += line;
+    text += "\r\n";
+  }
   void Number(int64_t value, const std::string& comment) {
     std::string digits = to_string(value);
     digits.resize(std::max<size_t>(digits.size(), 12), ' ');

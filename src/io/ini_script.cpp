@@ -63,7 +63,7 @@ void ColorBmpCommand(IniRun& r) {
   if (r.errors) return;
   std::string line = "Exec ColorBmp(" + to_string(slot) + "," + name + "," + to_string(width) +
                      "," + to_string(height);
-  for (int32_t color : c) line += "," + to_string(color);
+  for (int32_t color : c) line.append(",").append(to_string(color));
   r.ui.ConsolePrint(line + ")");
   if (!r.SlotOk(slot)) return;
   ColorBmp(r.w, slot, name, width, height, static_cast<uint32_t>(c[0]),
@@ -77,7 +77,7 @@ void NewMapCommand(IniRun& r) {
   for (int32_t& value : a) value = r.Number();
   if (r.errors) return;
   std::string line = "Exec NewMap(" + to_string(mapSlot) + "," + text;
-  for (int32_t value : a) line += "," + to_string(value);
+  for (int32_t value : a) line.append(",").append(to_string(value));
   r.ui.ConsolePrint(line + ")");
   if (!r.SlotOk(mapSlot) || !r.SlotOk(a[0])) return;
   if (a[3] <= 0) {

@@ -111,7 +111,8 @@ std::string LineReader::ReadTextLine() {
   ++lineNo_;
   std::string line;
   if (!file_) return line;
-  for (int c = std::getc(file_); c != EOF && c != '\n'; c = std::getc(file_))
+  // One reader per file on one thread: the unlocked read is safe and much faster.
+  for (int c = getc_unlocked(file_); c != EOF && c != '\n'; c = getc_unlocked(file_))
     if (line.size() < kMaxLineLength) line += static_cast<char>(c);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   size_t first = line.find_first_not_of(' ');
