@@ -7,10 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/timing.h"
 #include "app_fake_platform.h"
+#include "models/builders.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
+#include "render/frame.h"
+#include "sim/train_motion.h"
 #include "test_support.h"
+#include "world/builtin_world.h"
+#include "world/view.h"
 
 namespace velmora {
 namespace {
@@ -139,6 +146,124 @@ TEST(RecorderTest, ScriptShapeModalKeysAndShiftTab) {
   EXPECT_NE(script.find("mouse out\nwheel -1\n"), std::string::npos) << script;
   EXPECT_NE(script.find("key Esc\npass 1\n"), std::string::npos) << script;
   EXPECT_EQ(script.substr(script.size() - 7), "pass 1\n");
+}
+
+// The program's own input, dialog, render and timing steps in the order of a pass, over
+// the built-in world, with its log and data files in a directory of its own.
+class Program {
+ public:
+  explicit Program(Platform& p) : app_(p, 7) {
+    App& a = app_;
+    a.g.DataDir = dir_.Path();
+    a.log = Log(dir_.File("trainlog.txt"));
+    a.log.Create();
+    a.ui = MakeWindowUi(a);
+    a.views.main = MainViewInit();
+    a.views.overview = OverviewInit();
+    a.views.train = TrainViewInit();
+    BuildGround(a.g, a.rng);
+    BuildBuiltinTracks(a.world, a.log);
+    PlaceBuiltinTurnouts(a.world, a.log);
+    const Track& t5 = *a.world.Tracks[5];
+    CentreOn(a.v(), (int64_t{t5.MinX} + t5.MaxX) / 2, (int64_t{t5.MinY} + t5.MaxY) / 2);
+    PlaceBuiltinTrains(a.world, a.log, a.rng);
+    CreateBuiltinModels(a.world, a.rng);
+    PlaceBuiltinItems(a.world, a.log);
+    a.g.WinStart = a.Timer();
+  }
+
+  void Run() {
+    while (Pass()) {
+    }
+  }
+  const Image& Window() const { return app_.window; }
+  std::string File(const std::string& name) const { return test::ReadFile(dir_.File(name)); }
+
+ private:
+  bool Pass() {
+    App& a = app_;
+    Control& g = a.g;
+    auto timer = [&a] { return a.Timer(); };
+    a.platform.BeginPass();
+    StepAllTrains(a.world);
+    g.FrameNo = (g.FrameNo + 1) % 200;
+    g.Render = DecideRender(g);
+    if (g.Render == 1) {
+      RenderFrame(a.window, a.mainImage, a.smallImage, a.world, g, a.views, timer);
+      UpdatePointer(a);
+    }
+    MouseStep(a);
+    KeyStep(a);
+    LineInputStep(a);
+    if (g.Render == 1) {
+      Blit(a.window, a.mainImage, a.v().PosX, a.v().PosY);
+      a.platform.Present(a.window);
+    }
+    UpdateTiming(g, timer);
+    a.platform.Sleep(PauseMs(g.Skip));
+    if (g.Cmd.ends_with(kKeyClose)) g.Cmd = kKeyEsc;
+    return !g.Cmd.ends_with(kKeyEsc);
+  }
+
+  test::TempDir dir_;
+  App app_;
+};
+
+std::unique_ptr<FakePlatform> LiveProgramSession() {
+  auto live = std::make_unique<FakePlatform>();
+  std::map<int, PassInput> plan = {
+      {2, {{-1, -1, 0, 0}, {"\xFF="}}},  // F3: the timing line is on screen
+      {3, {{-1, -1, 0, 0}, {"1"}}},
+      {20, {{300, 300, 0, 1}, {}}},   // a press of 18 passes: a drag at 55 passes/s
+      {25, {{310, 306, 0, 1}, {}}},
+      {38, {{310, 306, 0, 0}, {}}},
+      {60, {{310, 306, 0, 0}, {"F"}}},  // a long wait before the answer
+      {250, {{200, 200, 0, 1}, {}}},  // 20 passes: a click once the rate is near 100/s
+      {270, {{200, 200, 0, 0}, {}}},
+      {300, {{200, 200, 0, 0}, {"i"}}},
+      {301, {{200, 200, 0, 0}, {"a"}}},
+      {302, {{200, 200, 0, 0}, {"\r"}}},
+      {320, {{200, 200, 1, 0}, {}}},
+      {340, {{200, 200, 1, 0}, {"\xFF;", "", "", "q"}}},
+      {360, {{200, 200, 1, 0}, {"F", "y"}}},
+      {380, {{-1, -1, 1, 0}, {"\x1b"}}},
+  };
+  for (int i = 0; i < 100; ++i) plan[60].keys.push_back("");
+  plan[60].keys.push_back("x");
+  plan[60].keys.push_back("y");
+  FakePlatform* p = live.get();
+  live->onBeginPass = [p, plan](int pass) {
+    auto it = plan.find(pass);
+    if (it == plan.end()) return;
+    p->mouse = it->second.mouse;
+    for (const auto& k : it->second.keys) p->keys.push_back(k);
+  };
+  return live;
+}
+
+TEST(RecorderTest, ReplayedProgramEndsWithTheSameLogFileAndWindow) {
+  test::TempDir dir;
+  const std::string file = dir.File("session.txt");
+  auto rec = MakeRecordingPlatform(LiveProgramSession(), file);
+  ASSERT_TRUE(rec);
+  Program live(*rec);
+  live.Run();
+  rec.reset();  // writes the last pass line
+
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(ParseScript(test::ReadFile(file), commands, error)) << error;
+  HeadlessPlatform headless(std::move(commands));
+  Program replay(headless);
+  replay.Run();
+
+  EXPECT_NE(live.File("traindat.txt"), "");
+  EXPECT_EQ(replay.File("traindat.txt"), live.File("traindat.txt"));
+  EXPECT_EQ(replay.File("trainlog.txt"), live.File("trainlog.txt"));
+  int differing = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) differing += GetPixel(replay.Window(), x, y) != GetPixel(live.Window(), x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(RecorderTest, UncreatableFileGivesNoPlatform) {
