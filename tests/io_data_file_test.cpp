@@ -323,6 +323,17 @@ TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+TEST(LoadDataFile, OversizedDescriptionIsRefusedAndLoadingGoesOn) {
+  DataFixture f;
+  std::string huge;
+  for (int i = 0; i < 2100; ++i) huge += "L*99\n";  // 207,900 segments
+  f.Load("track\nHuge\n0\n0\n0\n0\n" + huge + "trackend\ntrack\nSmall\n0\n0\n0\n0\nff\ntrackend\n");
+  EXPECT_EQ(FindTrack(f.w, "Huge"), 0);
+  EXPECT_EQ(FindTrack(f.w, "Small"), 1);
+  EXPECT_NE(f.LogText().find("Load Track [Huge] - description too long (207900 characters"),
+            std::string::npos);
+}
+
 TEST(LoadDataFile, IncompatibleVersionIsShownAndLoadingGoesOn) {
   DataFixture f;
   f.Load("version\n  0.33 beta\ntrack\nT\n0\n0\n0\n0\nff\ntrackend\n");
