@@ -150,6 +150,20 @@ void DrawItem(Image& target, const World& w, const View& v, const Item& item) {
   DrawModel(target, w, v, item.AX, item.AY, item.BX, item.BY, item.Model, static_cast<uint32_t>(item.Color));
 }
 
+namespace {
+
+// The solid horizontal line from (x1, y) to (x2, y), clipped; y lies inside the image.
+void Span(Image& img, int64_t x1, int64_t x2, int64_t y, uint32_t color) {
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max<int64_t>(x1, 0);
+  x2 = std::min<int64_t>(x2, int64_t{img.Width} - 1);
+  if (x1 > x2) return;
+  uint32_t* row = img.Row(static_cast<int32_t>(y));
+  std::fill(row + x1, row + x2 + 1, color);
+}
+
+}  // namespace
+
 void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                   int32_t y3, uint32_t color) {
   struct P {
@@ -176,8 +190,7 @@ void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     else
       xa = mix(i - k1, b.x, k2, m.x);
     const int64_t xb = k3 == 0 ? b.x : mix(i, b.x, k3, t.x);
-    const double y = static_cast<double>(t.y + i);
-    DrawLine(target, static_cast<double>(xa), y, static_cast<double>(xb), y, color);
+    Span(target, xa, xb, t.y + i, color);
   }
 }
 

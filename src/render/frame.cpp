@@ -247,14 +247,9 @@ void DrawGridLevel(Image& target, const View& v, const GridLevel& level, std::ve
   GridLines(v.SizeY, v.OffY, v.Scale, level.Spacing, rows);
   for (const int32_t px : cols) {
     for (const int32_t py : rows) {
-      switch (level.Mark) {
-        case GridMark::Pixel: SetPixel(target, px, py, level.Color); break;
-        case GridMark::PixelRing:
-          SetPixel(target, px, py, level.Color);
-          DrawBox(target, px - 1, py - 1, px + 1, py + 1, 0x80C0FF);
-          break;
-        case GridMark::Block: FillBox(target, px - 1, py - 1, px + 1, py + 1, level.Color); break;
-      }
+      if (level.Mark != GridMark::Block && target.Contains(px, py)) target.Row(py)[px] = level.Color;
+      if (level.Mark == GridMark::PixelRing) DrawBox(target, px - 1, py - 1, px + 1, py + 1, 0x80C0FF);
+      if (level.Mark == GridMark::Block) FillBox(target, px - 1, py - 1, px + 1, py + 1, level.Color);
     }
   }
 }

@@ -158,32 +158,40 @@ int64_t SampleIndex(int64_t p, int32_t off, int32_t scale, int32_t origin, int32
 
 // One placement. The bitmap column of every view column is found once; rows outside the
 // bitmap are rejected before their columns are visited. Columns map monotonically, so
-// the ones inside the bitmap form one run [c0, c1).
+// the ones inside the bitmap form one run [c0, c1); a row that samples the same bitmap
+// row as the row above it is a copy of that row's run.
 void DrawPlacement(Image& target, const View& v, const MapPlacement& m, const Bitmap& b,
-                   std::vector<int32_t>& colU) {
+                   std::vector<size_t>& colOffset) {
   const int32_t cols = std::min(v.SizeX, target.Width);
   const int32_t rows = std::min(v.SizeY, target.Height);
-  colU.assign(static_cast<size_t>(std::max(cols, 0)), -1);
+  colOffset.assign(static_cast<size_t>(std::max(cols, 0)), 0);
   int32_t c0 = cols, c1 = 0;
   for (int32_t c = 0; c < cols; ++c) {
     const int64_t u = SampleIndex(c, v.OffX, v.Scale, m.X0, m.Res);
     if (u < 0 || u >= b.Width) continue;
-    colU[c] = static_cast<int32_t>(u);
+    colOffset[c] = static_cast<size_t>(u) * kBitmapCapacity;
     c0 = std::min(c0, c);
     c1 = c + 1;
   }
   if (c0 >= c1) return;
-  const uint32_t* src = b.Pixels.data();
   auto* base = reinterpret_cast<unsigned char*>(target.Pixels.data());
+  const uint32_t* previous = nullptr;  // the row above, when it sampled bitmap row lastT
+  int64_t lastT = -1;
   for (int32_t r = 0; r < rows; ++r) {
     const int64_t t = SampleIndex(r, v.OffY, v.Scale, m.Y0, m.Res);
-    if (t < 0 || t >= b.Height) continue;
-    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(r) * target.Pitch);
-    const uint32_t* column = src + t;
-    for (int32_t c = c0; c < c1; ++c) {
-      const int32_t u = colU[c];
-      if (u >= 0) row[c] = column[static_cast<size_t>(u) * kBitmapCapacity];
+    if (t < 0 || t >= b.Height) {
+      previous = nullptr;
+      continue;
     }
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(r) * target.Pitch);
+    if (previous && t == lastT) {
+      std::memcpy(row + c0, previous + c0, sizeof(uint32_t) * static_cast<size_t>(c1 - c0));
+    } else {
+      const uint32_t* column = b.Pixels.data() + t;
+      for (int32_t c = c0; c < c1; ++c) row[c] = column[colOffset[c]];
+    }
+    previous = row;
+    lastT = t;
   }
 }
 
@@ -206,13 +214,13 @@ void DrawMaps(Image& target, const World& w, const Control& g, const View& v,
   if (target.Pixels.empty() || target.Pitch < 4 * target.Width) return;
   assert(v.Scale > 0);
   if (v.Scale <= 0) return;
-  std::vector<int32_t> colU;
+  std::vector<size_t> colOffset;
   for (int slot = 0; slot <= kMaxMapSlot; ++slot) {
     const MapPlacement* m = w.Maps[slot].get();
     if (!m) continue;
     if ((timer() - start) * 1000 >= g.BitmapTime) break;  // time only grows
     if (!PlacementDrawable(w, v, *m)) continue;
-    DrawPlacement(target, v, *m, *w.Bitmaps[m->Bitmap], colU);
+    DrawPlacement(target, v, *m, *w.Bitmaps[m->Bitmap], colOffset);
   }
 }
 

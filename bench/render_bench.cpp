@@ -1,0 +1,183 @@
+// Rendering cost, reported as a ratio to filling the same images in the same run.
+//
+// Every benchmark measures, before its loop, how long plain fills of the images it draws
+// into take (the main image for one view, all four images for a frame), and reports
+// x_fill = time per iteration / time of those fills. BM_Baseline_Fill* are the fills
+// themselves, for reference.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "models/builders.h"
+#include "render/frame.h"
+#include "render/maps.h"
+#include "sim/train_motion.h"
+#include "world/builtin_world.h"
+#include "world/editing.h"
+#include "world/numeric.h"
+#include "world/track_language.h"
+#include "world/view.h"
+
+namespace velmora {
+namespace {
+
+// Thread CPU time: the machine is shared, so wall time would count other processes.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(duration(int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec));
+  }
+};
+
+const std::function<double()> kFrozenClock = [] { return 0.0; };
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Seconds for one fill of each image, averaged over at least 20 ms.
+double FillSeconds(std::vector<Image*> images) {
+  int64_t n = 0;
+  const auto start = Clock::now();
+  Clock::duration elapsed{};
+  do {
+    for (Image* img : images) Fill(*img, static_cast<uint32_t>(n));
+    benchmark::ClobberMemory();
+    ++n;
+    elapsed = Clock::now() - start;
+  } while (elapsed < std::chrono::milliseconds(20));
+  return Seconds(elapsed) / static_cast<double>(n);
+}
+
+// Runs body once per iteration and reports its cost as a multiple of fillSeconds.
+template <typename Body>
+void Measure(benchmark::State& state, double fillSeconds, Body&& body) {
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    body();
+    benchmark::ClobberMemory();
+  }
+  const double perIteration = Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
+  state.counters["x_fill"] = perIteration / fillSeconds;
+}
+
+struct Scene {
+  World w;
+  Control g;
+  Views views{MainViewInit(), OverviewInit(), TrainViewInit()};
+  Image window{640, 480, 0};
+  Image mainImage{478, 478};
+  Image smallImage{158, 158};
+};
+
+// The start-up world: ground, ten tracks, turnouts, eight trains, models and items.
+void BuiltinScene(Scene& s) {
+  Random rng(1);
+  BuildGround(s.g, rng);
+  BuildBuiltinTracks(s.w, Log());
+  PlaceBuiltinTurnouts(s.w, Log());
+  const Track& t = *s.w.Tracks[5];
+  CentreOn(s.views.main, RoundHalfEven((static_cast<double>(t.MinX) + t.MaxX) / 2),
+           RoundHalfEven((static_cast<double>(t.MinY) + t.MaxY) / 2));
+  PlaceBuiltinTrains(s.w, Log(), rng);
+  CreateBuiltinModels(s.w, rng);
+  PlaceBuiltinItems(s.w, Log());
+}
+
+// 1000 ovals, 999 trains of 10 cars and 999 items, all within the main view.
+void HeavyScene(Scene& s) {
+  Random rng(2);
+  CreateBuiltinModels(s.w, rng);
+  for (int i = 1; i <= kMaxSlot; ++i)
+    s.w.Tracks[i] = BuildTrack(Log(), std::to_string(i), "f L*16 f*8 L*16 f*7c", kBaseX + (i % 40) * 20000,
+                               kBaseY + (i / 40) * 20000, 0, 256);
+  for (int i = 1; i < kMaxSlot; ++i) {
+    NewTrain(s.w, Log(), i, 150, 4 + i % 2, 10);
+    CreateItem(s.w, Log(), i, kBaseX + (i % 40) * 20000, kBaseY + (i / 40) * 20000, kBaseX + (i % 40) * 20000 + 20000,
+               kBaseY + (i / 40) * 20000, 1 + i % 3, 0xC00000, 4);
+  }
+  for (int k = 0; k < 50; ++k) StepAllTrains(s.w);
+  CentreOn(s.views.main, kBaseX + 400000, kBaseY + 250000);
+  s.views.main.Scale = 1800;
+  CentreOn(s.views.main, kBaseX + 400000, kBaseY + 250000);
+}
+
+// A 256 x 256 gradient placed so that it covers the whole main view.
+void MapScene(Scene& s) {
+  ColorBmp(s.w, 1, "gradient", 256, 256, 0x204080, 0x4080C0, 0x208040, 0x80C040);
+  const View& v = s.views.main;
+  const WorldPoint corner = ScreenToWorld(v, 0, 0);
+  NewMap(s.w, 1, 1, corner.X, corner.Y, v.Scale * 2, 0, 1000000);
+  s.g.BitmapTime = 1000000;
+}
+
+void BM_Baseline_FillMain(benchmark::State& state) {
+  Scene s;
+  const double fill = FillSeconds({&s.mainImage});
+  Measure(state, fill, [&] { Fill(s.mainImage, 0x106010); });
+}
+BENCHMARK(BM_Baseline_FillMain);
+
+void BM_RenderMain_Builtin(benchmark::State& state) {
+  Scene s;
+  BuiltinScene(s);
+  s.views.main.MapActive = state.range(0) ? -1 : 0;
+  s.views.main.GridOn = -1;
+  const double fill = FillSeconds({&s.mainImage});
+  Measure(state, fill, [&] {
+    View v = s.views.main;
+    RenderView(s.mainImage, s.w, s.g, v, LayerFull | LayerMarks | LayerLabels | LayerEditor, kFrozenClock);
+  });
+}
+BENCHMARK(BM_RenderMain_Builtin)->Arg(0)->Arg(1)->ArgName("patchwork");
+
+void BM_RenderFrame_Builtin(benchmark::State& state) {
+  Scene s;
+  BuiltinScene(s);
+  s.views.main.MapActive = state.range(0) ? -1 : 0;
+  s.views.main.GridOn = -1;
+  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
+  Measure(state, fill, [&] {
+    Views views = s.views;
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock);
+  });
+}
+BENCHMARK(BM_RenderFrame_Builtin)->Arg(0)->Arg(1)->ArgName("patchwork");
+
+void BM_DrawGrid(benchmark::State& state) {
+  Scene s;
+  BuiltinScene(s);
+  s.views.main.Scale = static_cast<int32_t>(state.range(0));
+  const double fill = FillSeconds({&s.mainImage});
+  Measure(state, fill, [&] { DrawGrid(s.mainImage, s.views.main); });
+}
+BENCHMARK(BM_DrawGrid)->Arg(100)->Arg(1500)->ArgName("scale");
+
+void BM_DrawMaps_Covering(benchmark::State& state) {
+  Scene s;
+  BuiltinScene(s);
+  MapScene(s);
+  const double fill = FillSeconds({&s.mainImage});
+  Measure(state, fill, [&] { DrawMaps(s.mainImage, s.w, s.g, s.views.main, kFrozenClock); });
+}
+BENCHMARK(BM_DrawMaps_Covering);
+
+void BM_RenderFrame_Heavy(benchmark::State& state) {
+  Scene s;
+  HeavyScene(s);
+  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
+  Measure(state, fill, [&] {
+    Views views = s.views;
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock);
+  });
+}
+BENCHMARK(BM_RenderFrame_Heavy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
