@@ -107,3 +107,40 @@ TEST(CommandLineTest, MalformedScriptLineIsNamed) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A session recorded while it runs (driven here by a script instead of a person) and
+// replayed headless with the same seed ends with the same log and the same screen.
+TEST(RecordReplayTest, ReplayReproducesLogAndScreen) {
+  TempDir live, replay;
+  for (const TempDir* d : {&live, &replay}) WriteFile(d->File("trainini.txt"), "");
+  WriteFile(live.File("s.txt"),
+            "pass 5\nkey 3\npass 4\nkey l\nkey l\npass 3\nmouse 240 240\npass 2\n"
+            "mouse 240 240 1\npass 3\nmouse 250 245 1\npass 2\nmouse 250 245\npass 5\n"
+            "key n\nkey y\npass 2\nwheel 2\npass 3\nkey Delete\nkey n\nkey n\npass 10\n"
+            "screenshot " + live.File("end.png") + "\n");
+  test::RunResult a = RunVelmora("--headless --seed 11 --script " + live.File("s.txt") +
+                                 " --record " + live.File("rec.txt") + " --data-dir " + live.Path());
+  ASSERT_EQ(a.ExitCode, 0) << a.Output;
+
+  // The recording ends with the ESC that the exhausted script handed out; the live
+  // screenshot was taken just before it.
+  std::string rec = ReadFile(live.File("rec.txt"));
+  size_t esc = rec.rfind("key Esc\n");
+  ASSERT_NE(esc, std::string::npos) << rec;
+  rec.insert(esc, "screenshot " + replay.File("end.png") + "\n");
+  WriteFile(replay.File("s.txt"), rec);
+  test::RunResult b = RunVelmora("--headless --seed 11 --script " + replay.File("s.txt") +
+                                 " --data-dir " + replay.Path());
+  ASSERT_EQ(b.ExitCode, 0) << b.Output;
+
+  EXPECT_EQ(ReadFile(live.File("trainlog.txt")), ReadFile(replay.File("trainlog.txt")));
+  std::string shot = ReadFile(live.File("end.png"));
+  EXPECT_FALSE(shot.empty());
+  EXPECT_EQ(shot, ReadFile(replay.File("end.png")));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -68,10 +68,6 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     error = "--script needs --headless";
     return false;
   }
-  if (!out.Record.empty() && out.Headless) {
-    error = "--record records a live session; it cannot be combined with --headless";
-    return false;
-  }
   return true;
 }
 
