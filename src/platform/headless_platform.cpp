@@ -36,6 +36,14 @@ bool ParseInt(const std::string& s, long lo, long hi, int& out) {
 
 }  // namespace
 
+std::string ScriptKeyName(const std::string& code) {
+  if (code == "\xFF\x0F") return "ShiftTab";
+  for (const NamedKey& k : kNamedKeys)
+    if (code == k.Code) return k.Name;
+  if (code.size() == 1 && static_cast<unsigned char>(code[0]) > 32) return code;
+  return {};
+}
+
 std::vector<std::string> KeysForName(const std::string& name) {
   if (name == "ShiftTab") return {"\xFF\x0F", "\t"};
   for (const NamedKey& k : kNamedKeys)

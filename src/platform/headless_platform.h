@@ -33,8 +33,11 @@ struct ScriptCommand {
 
 // Parses a whole script. On the first malformed line returns false with `error` naming it.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
-// The key code of a key name or single character; "" when unknown.
+// The key codes a `key` word queues (ShiftTab gives two); empty when unknown.
 std::vector<std::string> KeysForName(const std::string& name);
+// The `key` word for a key code; "" when a script cannot express it. ShiftTab names the
+// first half (0xFF 0x0F) of the pair.
+std::string ScriptKeyName(const std::string& code);
 
 class HeadlessPlatform : public Platform {
  public:

@@ -13,35 +13,14 @@
 // found no key are not counted: the replay hands the key at once and never makes them.
 #include "platform/recorder.h"
 
+#include "platform/headless_platform.h"
+
 #include <cstdio>
 #include <string>
 
 namespace velmora {
 
 namespace {
-
-struct KeyName {
-  const char* Code;
-  const char* Name;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {" ", "Space"},      {"\r", "Enter"},        {"\x1b", "Esc"},     {"\t", "Tab"},
-    {"\b", "Backspace"}, {"\xFFH", "Up"},        {"\xFFP", "Down"},   {"\xFFK", "Left"},
-    {"\xFFM", "Right"},  {"\xFFR", "Insert"},    {"\xFFS", "Delete"}, {"\xFFG", "Home"},
-    {"\xFFO", "End"},    {"\xFFI", "PageUp"},    {"\xFFQ", "PageDown"}, {"\xFF;", "F1"},
-    {"\xFF<", "F2"},     {"\xFF=", "F3"},        {"\xFF>", "F4"},     {"\xFF?", "F5"},
-    {"\xFF@", "F6"},     {"\xFF" "A", "F7"},     {"\xFF" "B", "F8"},  {"\xFF" "C", "F9"},
-    {"\xFF" "D", "F10"}, {"\xFFk", "Close"},     {"\xFF\x0F", "ShiftTab"},
-};
-
-// The script word for a key; "" when the script cannot express it.
-std::string ScriptKeyName(const std::string& key) {
-  for (const KeyName& k : kKeyNames)
-    if (key == k.Code) return k.Name;
-  if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 32) return key;
-  return {};
-}
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
