@@ -52,6 +52,27 @@ TEST(LineTest, ClippedLinesKeepTheirStylePhaseAndShape) {
   EXPECT_EQ(far.Pixels, near.Pixels);
 }
 
+TEST(LineTest, ClippedAndUnclippedPathsDrawTheSamePixels) {
+  // Lines drawn into a small image (clipped) and into a large one that holds them whole
+  // (unclipped) agree on every pixel of the small image's area.
+  uint32_t seed = 12345;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (int i = 0; i < 300; ++i) {
+    int x1 = next(200) - 80, y1 = next(200) - 80, x2 = next(200) - 80, y2 = next(200) - 80;
+    uint16_t style = static_cast<uint16_t>(next(65536));
+    Image small(40, 30, 0), big(200, 200, 0);
+    DrawLine(small, x1, y1, x2, y2, kRed, style);
+    DrawLine(big, x1 + 80, y1 + 80, x2 + 80, y2 + 80, kRed, style);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(GetPixel(small, x, y), GetPixel(big, x + 80, y + 80))
+            << x1 << "," << y1 << " -> " << x2 << "," << y2 << " at " << x << "," << y;
+  }
+}
+
 TEST(LineTest, ExtremeEndPointsAreClippedWithoutOverflow) {
   Image img(10, 10, 0);
   const double big = std::numeric_limits<double>::max();
@@ -116,8 +137,9 @@ TEST(CircleTest, OutlineIsTheDiscEdgeOnly) {
   EXPECT_EQ(GetPixel(ring, 10, 10), 0u);
   EXPECT_EQ(GetPixel(ring, 4, 10), kRed);
   EXPECT_EQ(GetPixel(ring, 10, 16), kRed);
-  for (size_t i = 0; i < ring.Pixels.size(); ++i)
+  for (size_t i = 0; i < ring.Pixels.size(); ++i) {
     if (ring.Pixels[i] == kRed) EXPECT_EQ(disc.Pixels[i], kRed);
+  }
   // Huge circles far away cost nothing and draw nothing.
   DrawCircle(ring, 1e9, 1e9, 1e8, 0x00FF00);
   FillCircle(ring, -1e9, 5, 1e8, 0x00FF00);

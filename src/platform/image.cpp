@@ -129,17 +129,37 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
   }
 
   int64_t lo = 0, hi = s.n;
-  ClipRange(lo, hi, s.majorLimit, s.majorStep,
-            [&](int64_t k) { return s.major0 + k * s.majorStep; });
-  ClipRange(lo, hi, s.minorLimit, s.minorStep,
-            [&](int64_t k) { return s.minor0 + MinorOffset(s, k) * s.minorStep; });
+  const bool inside = x1 >= 0 && y1 >= 0 && x2 >= 0 && y2 >= 0 && x1 < img.Width &&
+                      x2 < img.Width && y1 < img.Height && y2 < img.Height;
+  if (!inside) {
+    ClipRange(lo, hi, s.majorLimit, s.majorStep,
+              [&](int64_t k) { return s.major0 + k * s.majorStep; });
+    ClipRange(lo, hi, s.minorLimit, s.minorStep,
+              [&](int64_t k) { return s.minor0 + MinorOffset(s, k) * s.minorStep; });
+    if (lo > hi) return;
+  }
 
+  // Walk k = lo..hi incrementally: the minor offset is floor(r / 2n) with r = 2kd + n,
+  // kept as a quotient and a remainder (2d <= 2n, so it rises by at most one a step).
+  const int64_t twoN = 2 * std::max<int64_t>(s.n, 1);
+  int64_t minorOff = MinorOffset(s, lo);
+  int64_t rem = s.n == 0 ? 0
+                         : static_cast<int64_t>((static_cast<__int128>(2) * lo * s.d + s.n) % twoN);
+  int64_t major = s.major0 + lo * s.majorStep;
+  const int64_t pitch = img.Pitch / 4;
+  uint32_t* base = img.Pixels.data();
   for (int64_t k = lo; k <= hi; ++k) {
-    if (!((style >> (15 - (k & 15))) & 1)) continue;
-    int64_t major = s.major0 + k * s.majorStep;
-    int64_t minor = s.minor0 + MinorOffset(s, k) * s.minorStep;
-    int64_t x = s.xMajor ? major : minor, y = s.xMajor ? minor : major;
-    img.Row(static_cast<int32_t>(y))[x] = color;
+    if ((style >> (15 - (k & 15))) & 1) {
+      const int64_t minor = s.minor0 + minorOff * s.minorStep;
+      const int64_t x = s.xMajor ? major : minor, y = s.xMajor ? minor : major;
+      base[y * pitch + x] = color;
+    }
+    major += s.majorStep;
+    rem += 2 * s.d;
+    if (rem >= twoN) {
+      rem -= twoN;
+      ++minorOff;
+    }
   }
 }
 
