@@ -105,9 +105,10 @@ void ClipRange(int64_t& lo, int64_t& hi, int64_t limit, int64_t step, Pos pos) {
 
 void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32_t color,
               uint16_t style) {
+  if (style == 0) return;
   const int64_t x1 = RoundHalfAway(fx1), y1 = RoundHalfAway(fy1);
   const int64_t x2 = RoundHalfAway(fx2), y2 = RoundHalfAway(fy2);
-  if (img.Width <= 0 || img.Height <= 0 || style == 0) return;
+  if (img.Width <= 0 || img.Height <= 0) return;
   // Whole line on one side of the image: nothing to do.
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= img.Width && x2 >= img.Width) ||
       (y1 >= img.Height && y2 >= img.Height))

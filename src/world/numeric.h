@@ -17,11 +17,15 @@ inline int32_t RoundHalfEven(double v) {
 }
 
 // Fractional pixel coordinates: nearest, ties away from zero, saturated to int32.
+// (Truncation plus the exact fraction: cheaper than std::round on every pixel call.)
 inline int32_t RoundHalfAway(double v) {
-  double r = std::round(v);
-  if (!(r >= -2147483648.0)) return std::numeric_limits<int32_t>::min();
-  if (r > 2147483647.0) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(r);
+  if (!(v > -2147483648.5)) return std::numeric_limits<int32_t>::min();  // also NaN
+  if (v >= 2147483647.5) return std::numeric_limits<int32_t>::max();
+  int64_t i = static_cast<int64_t>(v);  // toward zero
+  double frac = v - static_cast<double>(i);  // exact for |v| < 2^52
+  if (frac >= 0.5) ++i;
+  else if (frac <= -0.5) --i;
+  return static_cast<int32_t>(i);
 }
 
 // Narrows a 64-bit result to 32 bits the way two's complement hardware does, on purpose.
