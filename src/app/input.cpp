@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "io/data_file.h"
@@ -58,15 +59,22 @@ Track* TrackAt(World& w, int index) {
 
 // [SECTION] Pick
 
-// The highest turnout slot whose marker is within range; 0 when none.
-int TurnoutAtPointer(const World& w, const View& v, const Control& g) {
-  double r = 2000.0 / v.Scale + 5;
+// The highest slot of `table` whose point (as `pointOf` gives it) lies within r pixels
+// of the pointer on both axes; 0 when none.
+template <typename Table, typename PointOf>
+int HighestWithin(const Table& table, const View& v, const Control& g, double r, PointOf pointOf) {
   int found = 0;
   for (int i = 1; i <= kMaxSlot; ++i) {
-    const Turnout* t = w.Turnouts[i].get();
-    if (t && WithinPixels(v, t->X, t->Y, g.MouseX, g.MouseY, r)) found = i;
+    if (!table[i]) continue;
+    auto [x, y] = pointOf(*table[i]);
+    if (WithinPixels(v, x, y, g.MouseX, g.MouseY, r)) found = i;
   }
   return found;
+}
+
+int TurnoutAtPointer(const World& w, const View& v, const Control& g) {
+  return HighestWithin(w.Turnouts, v, g, 2000.0 / v.Scale + 5,
+                       [](const Turnout& t) { return std::pair{t.X, t.Y}; });
 }
 
 // Round step a: the last segment of the open track within range becomes the cursor.
@@ -81,33 +89,18 @@ void PickEditorSegment(World& w, Control& g, const View& v) {
 }
 
 int PickTrackRoot(const World& w, const View& v, const Control& g) {
-  double r = 4000.0 / v.Scale + 5;
-  int found = 0;
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Track* t = w.Tracks[i].get();
-    if (t && WithinPixels(v, t->X, t->Y, g.MouseX, g.MouseY, r)) found = i;
-  }
-  return found;
+  return HighestWithin(w.Tracks, v, g, 4000.0 / v.Scale + 5,
+                       [](const Track& t) { return std::pair{t.X, t.Y}; });
 }
 
 int PickTrain(const World& w, const View& v, const Control& g, int round) {
-  double r = round + 4000.0 / v.Scale;
-  int found = 0;
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Train* t = w.Trains[i].get();
-    if (t && WithinPixels(v, t->X, t->Y, g.MouseX, g.MouseY, r)) found = i;
-  }
-  return found;
+  return HighestWithin(w.Trains, v, g, round + 4000.0 / v.Scale,
+                       [](const Train& t) { return std::pair{t.X, t.Y}; });
 }
 
 int PickItem(const World& w, const View& v, const Control& g) {
-  double r = 4000.0 / v.Scale + 10;
-  int found = 0;
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Item* it = w.Items[i].get();
-    if (it && WithinPixels(v, it->AX, it->AY, g.MouseX, g.MouseY, r)) found = i;
-  }
-  return found;
+  return HighestWithin(w.Items, v, g, 4000.0 / v.Scale + 10,
+                       [](const Item& it) { return std::pair{it.AX, it.AY}; });
 }
 
 void PickAtPointer(App& app) {
