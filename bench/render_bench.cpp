@@ -76,7 +76,8 @@ struct Scene {
   Image smallImage{158, 158};
 };
 
-// The start-up world: ground, ten tracks, turnouts, eight trains, models and items.
+// The start-up world as the first pass shows it: ground, ten tracks, turnouts, eight
+// trains, models and items.
 void BuiltinScene(Scene& s) {
   Random rng(1);
   BuildGround(s.g, rng);
@@ -88,6 +89,9 @@ void BuiltinScene(Scene& s) {
   PlaceBuiltinTrains(s.w, Log(), rng);
   CreateBuiltinModels(s.w, rng);
   PlaceBuiltinItems(s.w, Log());
+  // Every pass of the program steps the trains before it renders; until the first step a
+  // train's front point is (0, 0) and its engine would span the whole world.
+  StepAllTrains(s.w);
 }
 
 // 1000 ovals, 999 trains of 10 cars and 999 items, all within the main view.
