@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/image.h"
+#include "world/numeric.h"
 
 namespace velmora {
 namespace {
@@ -83,6 +84,53 @@ TEST(LineTest, ExtremeEndPointsAreClippedWithoutOverflow) {
   SUCCEED();
 }
 
+// Pixel k = 0..n of a line written out directly: major = start + k * step, minor = start
+// + floor((2 k d + n) / 2n) * step, for every major position inside the image.
+void ReferenceLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint16_t style) {
+  const int64_t x1 = RoundHalfAway(fx1), y1 = RoundHalfAway(fy1);
+  const int64_t x2 = RoundHalfAway(fx2), y2 = RoundHalfAway(fy2);
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy), d = xMajor ? std::llabs(dy) : std::llabs(dx);
+  const int64_t major0 = xMajor ? x1 : y1, minor0 = xMajor ? y1 : x1;
+  const int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1, minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  for (int64_t m = 0; m < (xMajor ? img.Width : img.Height); ++m) {
+    const int64_t k = (m - major0) * majorStep;
+    if (k < 0 || k > n || !((style >> (15 - (k & 15))) & 1)) continue;
+    const __int128 off = n == 0 ? 0 : (static_cast<__int128>(2) * k * d + n) / (2 * static_cast<__int128>(n));
+    const int64_t minor = minor0 + static_cast<int64_t>(off) * minorStep;
+    const int64_t x = xMajor ? m : minor, y = xMajor ? minor : m;
+    if (x >= 0 && y >= 0 && x < img.Width && y < img.Height) img.Row(static_cast<int32_t>(y))[x] = kRed;
+  }
+}
+
+TEST(LineTest, EveryShapeMatchesTheLineWrittenOut) {
+  // Random, horizontal, vertical, diagonal, single-point, half-pixel and far-reaching lines,
+  // solid and styled: the fast runs and the clipped walk draw what the formula says.
+  uint32_t seed = 777;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    double x1 = next(160) - 50, y1 = next(140) - 50, x2 = next(160) - 50, y2 = next(140) - 50;
+    switch (i % 7) {
+      case 1: y2 = y1; break;
+      case 2: x2 = x1; break;
+      case 3: x2 = x1 + (y2 - y1) * (next(2) ? 1 : -1); break;
+      case 4: x2 = x1, y2 = y1; break;
+      case 5: x1 += 0.5, y1 -= 0.5, x2 -= 0.5, y2 += 0.5; break;
+      case 6: x1 = next(2) ? -2e9 - next(1000) : 2e9 + next(1000); break;
+      default: break;
+    }
+    const uint16_t style = next(2) ? 0xFFFF : static_cast<uint16_t>(next(65536));
+    Image got(60, 40, 0), want(60, 40, 0);
+    DrawLine(got, x1, y1, x2, y2, kRed, style);
+    ReferenceLine(want, x1, y1, x2, y2, style);
+    ASSERT_EQ(got.Pixels, want.Pixels) << x1 << "," << y1 << " -> " << x2 << "," << y2 << " style " << style;
+  }
+}
+
 TEST(PixelTest, FractionalCoordinatesRoundHalfAwayFromZero) {
   Image img(4, 4, 0);
   SetPixel(img, 1.5, 2.5, kRed);   // -> (2, 3)
@@ -138,7 +186,9 @@ TEST(CircleTest, OutlineIsTheDiscEdgeOnly) {
   EXPECT_EQ(GetPixel(ring, 4, 10), kRed);
   EXPECT_EQ(GetPixel(ring, 10, 16), kRed);
   for (size_t i = 0; i < ring.Pixels.size(); ++i) {
-    if (ring.Pixels[i] == kRed) EXPECT_EQ(disc.Pixels[i], kRed);
+    if (ring.Pixels[i] == kRed) {
+      EXPECT_EQ(disc.Pixels[i], kRed);
+    }
   }
   // Huge circles far away cost nothing and draw nothing.
   DrawCircle(ring, 1e9, 1e9, 1e8, 0x00FF00);

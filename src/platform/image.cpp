@@ -64,11 +64,38 @@ struct LineSetup {
   bool xMajor = true;
 };
 
+// Below this many steps 2 k d + n fits in 64 bits (d <= n, k <= n).
+constexpr int64_t kNarrowSteps = int64_t{1} << 30;
+
 int64_t MinorOffset(const LineSetup& s, int64_t k) {
-  // 128-bit: end points may lie anywhere in the int32 range.
   if (s.n == 0) return 0;
+  if (s.n < kNarrowSteps) return (2 * k * s.d + s.n) / (2 * s.n);
+  // 128-bit: end points may lie anywhere in the int32 range.
   __int128 num = static_cast<__int128>(2) * k * s.d + s.n;
   return static_cast<int64_t>(num / (2 * static_cast<__int128>(s.n)));
+}
+
+// (2 k d + n) mod 2n: the Bresenham remainder at step k.
+int64_t MinorRemainder(const LineSetup& s, int64_t k) {
+  if (s.n == 0) return 0;
+  if (s.n < kNarrowSteps) return (2 * k * s.d + s.n) % (2 * s.n);
+  return static_cast<int64_t>((static_cast<__int128>(2) * k * s.d + s.n) % (2 * static_cast<__int128>(s.n)));
+}
+
+// Pixels k = lo..hi of the line: offset `at` is pixel lo; each step moves `majorDelta`
+// and, when the remainder passes 2n, `minorDelta` as well. kSolid skips the mask test.
+template <bool kSolid>
+void WalkLine(uint32_t* base, int64_t at, int64_t lo, int64_t hi, int64_t rem, int64_t twoD, int64_t twoN,
+              int64_t majorDelta, int64_t minorDelta, uint32_t color, uint16_t style) {
+  for (int64_t k = lo; k <= hi; ++k) {
+    if (kSolid || ((style >> (15 - (k & 15))) & 1)) base[at] = color;
+    at += majorDelta;
+    rem += twoD;
+    if (rem >= twoN) {
+      rem -= twoN;
+      at += minorDelta;
+    }
+  }
 }
 
 // Smallest k in [lo, hi] with pred(k) true, for a predicate false-then-true; hi + 1 if none.
@@ -133,8 +160,14 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
   const bool inside = x1 >= 0 && y1 >= 0 && x2 >= 0 && y2 >= 0 && x1 < img.Width &&
                       x2 < img.Width && y1 < img.Height && y2 < img.Height;
   if (!inside) {
-    ClipRange(lo, hi, s.majorLimit, s.majorStep,
-              [&](int64_t k) { return s.major0 + k * s.majorStep; });
+    // Major axis: major0 + k * step inside 0 .. limit - 1, solved directly.
+    if (s.majorStep > 0) {
+      lo = std::max(lo, -s.major0);
+      hi = std::min(hi, s.majorLimit - 1 - s.major0);
+    } else {
+      lo = std::max(lo, s.major0 - (s.majorLimit - 1));
+      hi = std::min(hi, s.major0);
+    }
     ClipRange(lo, hi, s.minorLimit, s.minorStep,
               [&](int64_t k) { return s.minor0 + MinorOffset(s, k) * s.minorStep; });
     if (lo > hi) return;
@@ -143,25 +176,26 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
   // Walk k = lo..hi incrementally: the minor offset is floor(r / 2n) with r = 2kd + n,
   // kept as a quotient and a remainder (2d <= 2n, so it rises by at most one a step).
   const int64_t twoN = 2 * std::max<int64_t>(s.n, 1);
-  int64_t minorOff = MinorOffset(s, lo);
-  int64_t rem = s.n == 0 ? 0
-                         : static_cast<int64_t>((static_cast<__int128>(2) * lo * s.d + s.n) % twoN);
-  int64_t major = s.major0 + lo * s.majorStep;
+  // At k = 0 the quotient is 0 and the remainder n.
+  const int64_t minor = s.minor0 + (lo == 0 ? 0 : MinorOffset(s, lo)) * s.minorStep;
+  const int64_t major = s.major0 + lo * s.majorStep;
   const int64_t pitch = img.Pitch / 4;
+  const int64_t x = s.xMajor ? major : minor, y = s.xMajor ? minor : major;
+  const int64_t majorDelta = s.xMajor ? s.majorStep : s.majorStep * pitch;
+  const int64_t minorDelta = s.xMajor ? s.minorStep * pitch : s.minorStep;
   uint32_t* base = img.Pixels.data();
-  for (int64_t k = lo; k <= hi; ++k) {
-    if ((style >> (15 - (k & 15))) & 1) {
-      const int64_t minor = s.minor0 + minorOff * s.minorStep;
-      const int64_t x = s.xMajor ? major : minor, y = s.xMajor ? minor : major;
-      base[y * pitch + x] = color;
-    }
-    major += s.majorStep;
-    rem += 2 * s.d;
-    if (rem >= twoN) {
-      rem -= twoN;
-      ++minorOff;
-    }
+  const bool solid = style == 0xFFFF;
+  if (solid && s.d == 0 && s.xMajor) {  // solid horizontal run
+    const int64_t left = std::min(x, x + (hi - lo) * s.majorStep);
+    uint32_t* row = base + y * pitch;
+    std::fill(row + left, row + left + (hi - lo) + 1, color);
+    return;
   }
+  const int64_t rem = lo == 0 ? s.n : MinorRemainder(s, lo);
+  if (solid)
+    WalkLine<true>(base, y * pitch + x, lo, hi, rem, 2 * s.d, twoN, majorDelta, minorDelta, color, style);
+  else
+    WalkLine<false>(base, y * pitch + x, lo, hi, rem, 2 * s.d, twoN, majorDelta, minorDelta, color, style);
 }
 
 // [SECTION] Boxes
