@@ -2,7 +2,10 @@
 // line call and clear bits leave the background as it was.
 #include "render/text.h"
 
+#include <algorithm>
 #include <array>
+
+#include "world/numeric.h"
 
 namespace velmora {
 
@@ -25,6 +28,28 @@ const Font6Table& Font6() {
   return table;
 }
 
+// One glyph row: the styled line from (x1, y) to (x2, y). Inside the target its pixels are
+// written here directly (pixel k from x1 shows mask bit 15 - k); anywhere else DrawLine
+// clips it.
+void GlyphRow(Image& target, double x1, double x2, double y, uint32_t color, uint16_t mask) {
+  if (mask == 0) return;
+  const int32_t a = RoundHalfAway(x1), b = RoundHalfAway(x2), py = RoundHalfAway(y);
+  const int32_t left = std::min(a, b), right = std::max(a, b);
+  if (py < 0 || py >= target.Height || left < 0 || right >= target.Width || right - left > 15) {
+    DrawLine(target, x1, y, x2, y, color, mask);
+    return;
+  }
+  uint32_t* row = target.Row(py);
+  const int32_t step = b < a ? -1 : 1;
+  // The bits of steps 0 .. right - left; bit 15 - k is step k.
+  unsigned bits = mask & (0xFFFFu << (15 - (right - left))) & 0xFFFFu;
+  while (bits != 0) {
+    const int bit = __builtin_ctz(bits);
+    row[a + (15 - bit) * step] = color;
+    bits &= bits - 1;
+  }
+}
+
 }  // namespace
 
 uint16_t Font6Mask(unsigned char c, int r) { return Font6().Mask[c][r]; }
@@ -33,7 +58,7 @@ void DrawText16(Image& target, const std::string& text, double x, double y, uint
   for (unsigned char c : text) {
     for (int r = 0; r < 16; ++r) {
       // Drawn right to left: the pixel x + b shows bit b of the row byte.
-      DrawLine(target, x + 7, y + r, x, y + r, color, static_cast<uint16_t>(kFont16[c][r] * 256));
+      GlyphRow(target, x + 7, x, y + r, color, static_cast<uint16_t>(kFont16[c][r] * 256));
     }
     x += 8;
   }
@@ -42,7 +67,7 @@ void DrawText16(Image& target, const std::string& text, double x, double y, uint
 void DrawText6(Image& target, const std::string& text, double x, double y, uint32_t color) {
   const Font6Table& font = Font6();
   for (unsigned char c : text) {
-    for (int r = 0; r < 8; ++r) DrawLine(target, x, y + r, x + 7, y + r, color, font.Mask[c][r]);
+    for (int r = 0; r < 8; ++r) GlyphRow(target, x, x + 7, y + r, color, font.Mask[c][r]);
     x += 6;
   }
 }
