@@ -111,12 +111,14 @@ def make_font6():
     return table
 
 
-def write(path, header, decl, table):
+def write(path, header, decl, table, nested):
+    open_, close = ("{", "}") if nested else ("", "")
     with open(os.path.join(ROOT, path), "w") as f:
         f.write(header)
         f.write(decl + " = {\n")
         for code, rows in enumerate(table):
-            f.write("    " + ", ".join(f"0x{b:02X}" for b in rows) + f",  // {code}\n")
+            cells = ", ".join(f"0x{b:02X}" for b in rows)
+            f.write(f"    {open_}{cells}{close},  // {code}\n")
         f.write("};\n\n}  // namespace velmora\n")
 
 
@@ -131,8 +133,8 @@ namespace velmora {{
 if __name__ == "__main__":
     write("src/platform/font16_data.cpp", HEADER.format(src="8x13"),
           "extern const uint8_t kFont16[256][16];\nconst uint8_t kFont16[256][16]",
-          make_font16())
+          make_font16(), nested=True)
     write("src/render/font6_data.cpp", HEADER.format(src="5x8"),
           "extern const uint8_t kFont6Bytes[256 * 8];\nconst uint8_t kFont6Bytes[256 * 8]",
-          make_font6())
+          make_font6(), nested=False)
     sys.exit(0)
