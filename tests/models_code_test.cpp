@@ -203,6 +203,46 @@ TEST_F(ModelFixture, ExtremeEndPointsStayDefined) {
   EXPECT_EQ(At(50, 50), 0xFFu);
 }
 
+TEST(ModelReachTest, ModelsJustOutsideTheImageDrawWhatALargerImageShowsThere) {
+  // Extreme model: unit 10, points and discs of radius 255 at the far corners of the code
+  // square, plus the built-in vehicles and buildings. Drawn into a 60 x 60 image and into a
+  // 160 x 160 one whose view is shifted by 100 pixels, the shared area must agree: models
+  // skipped as out of reach may only be those that touch none of the small image.
+  World w;
+  Random rng(3);
+  CreateBuiltinModels(w, rng);
+  const std::string corners = CodeFine() + CodeColor(0x000001) + CodeDisc(-128, -128, 255) +
+                              CodeDisc(127, 127, 255) + CodeDisc(-128, 127, 255) + CodeDisc(127, -128, 255) +
+                              CodeTriangle(-128, -128, 127, 127, -128, 127) + CodeLine(127, -128, -128, 127);
+  test::PutModel(w, 7, corners);
+  test::PutModel(w, 8, CodeColor(0x000001) + CodeDisc(-128, 127, 255) + CodeLine(127, 127, 127, -128));
+  // Scale 7 and world points on whole thousands: no screen coordinate is ever a half
+  // pixel, so rounding agrees between the two views.
+  View small = SquareView(20000, 7, 0, 0), large = SquareView(20000, 7, 100, 100);  // wide: both near
+  int drawn = 0;
+  for (int model : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    for (int32_t ax = -8000; ax <= 13000; ax += 1500) {
+      for (int32_t ay = -8000; ay <= 13000; ay += 1500) {
+        for (int32_t len : {0, 1000, 21000, 105000, 490000}) {
+          for (int dir = 0; dir < 4; ++dir) {
+            const int32_t bx = ax + (dir == 0 ? len : dir == 1 ? -len : dir == 2 ? len : 0);
+            const int32_t by = ay + (dir == 2 ? -len : dir == 3 ? len : 0);
+            Image a(60, 60, kBackground), b(160, 160, kBackground);
+            DrawModel(a, w, small, ax, ay, bx, by, model, 0xABCDEF);
+            DrawModel(b, w, large, ax, ay, bx, by, model, 0xABCDEF);
+            for (int y = 0; y < 60; ++y)
+              for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(GetPixel(a, x, y), GetPixel(b, x + 100, y + 100))
+                    << "model " << model << " A " << ax << "," << ay << " len " << len << " dir " << dir;
+            drawn += CountColor(a, kBackground) < 60 * 60 ? 1 : 0;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(drawn, 100);  // many placements do reach into the small image
+}
+
 TEST(DrawItemTest, DrawsTheItemsModelInItsColour) {
   World w;
   test::PutLineModel(w, 3);

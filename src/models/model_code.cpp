@@ -132,6 +132,16 @@ void DebugMarkers(Image& target, const View& v, int64_t x1, int64_t y1, int64_t 
   DrawCircle(target, left.X, left.Y, 3, 0x0000FF);
 }
 
+// Every point of a program lies within 2.19 |AB| of A (|along| <= 1.77, |across| <= 1.28
+// thousandths times 1000), every disc radius is at most 2.55 |AB| + |AB| / 1e6 (255 * 10
+// thousandths, the radius rounded first), plus a pixel or two of rounding: a model whose
+// reach around A misses the target draws nothing there.
+bool ReachMisses(const Image& target, const View& v, int64_t x1, int64_t y1, double L) {
+  const ScreenPoint a = WorldToScreen(v, x1, y1);
+  const double reach = 5 * L / v.Scale + L / 1e6 + 4;
+  return a.X + reach < 0 || a.Y + reach < 0 || a.X - reach > target.Width || a.Y - reach > target.Height;
+}
+
 }  // namespace
 
 void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t y1, int32_t x2,
@@ -141,8 +151,10 @@ void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t
   if (model < 1 || model > kMaxModelSlot || !w.Models[model]) return;
   const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
   const double L = SegmentLength(dx, dy);
-  Drawing d{target, v, x1, y1, dx, dy, L, 1000.0 * v.Scale / L};
-  Run(d, w.Models[model]->Code, color);
+  if (!ReachMisses(target, v, x1, y1, L)) {
+    Drawing d{target, v, x1, y1, dx, dy, L, 1000.0 * v.Scale / L};
+    Run(d, w.Models[model]->Code, color);
+  }
   if (v.Debug) DebugMarkers(target, v, x1, y1, x2, y2);
 }
 
