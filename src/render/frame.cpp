@@ -99,18 +99,31 @@ void DrawTrack(Image& target, const View& v, const Track& track, bool selected) 
   DrawCircle(target, root.X, root.Y, rootRadius, 0x707090);
 
   const bool rails = 1000.0 / v.Scale > 0.5;
+  // The screen ends of a segment's two rails (or its centre line twice); the far ends of one
+  // segment are the near ends of the next, so the last ones are kept.
+  struct Ends {
+    const TrackSegment* seg = nullptr;
+    ScreenPoint a, b;
+  };
+  auto ends = [&](const TrackSegment& seg, Ends& e) {
+    if (e.seg == &seg) return;
+    e.seg = &seg;
+    if (rails) {
+      e.a = WorldToScreen(v, int64_t{seg.X} + seg.RailSin, int64_t{seg.Y} - seg.RailCos);
+      e.b = WorldToScreen(v, int64_t{seg.X} - seg.RailSin, int64_t{seg.Y} + seg.RailCos);
+    } else {
+      e.a = e.b = WorldToScreen(v, seg.X, seg.Y);
+    }
+  };
+  Ends from, to;
   ForEachSegment(track, [&](const TrackSegment& s) {
     if (!s.Next) return;
     const uint32_t c = SegmentColor(s, selected, rails);
-    const TrackSegment& n = *s.Next;
-    if (rails) {
-      Line(target, v, int64_t{s.X} + s.RailSin, int64_t{s.Y} - s.RailCos, int64_t{n.X} + n.RailSin,
-           int64_t{n.Y} - n.RailCos, c);
-      Line(target, v, int64_t{s.X} - s.RailSin, int64_t{s.Y} + s.RailCos, int64_t{n.X} - n.RailSin,
-           int64_t{n.Y} + n.RailCos, c);
-    } else {
-      Line(target, v, s.X, s.Y, n.X, n.Y, c);
-    }
+    if (to.seg == &s) std::swap(from, to);
+    ends(s, from);
+    ends(*s.Next, to);
+    DrawLine(target, from.a.X, from.a.Y, to.a.X, to.a.Y, c);
+    if (rails) DrawLine(target, from.b.X, from.b.Y, to.b.X, to.b.Y, c);
   });
 
   if (1000.0 / v.Scale > 1) {
@@ -233,11 +246,26 @@ struct GridLevel {
   uint32_t Color;
 };
 
-// Pixels 0..size (inclusive) whose span of Scale world units holds a grid line.
+// Smallest integer >= a / d, for d > 0.
+int64_t CeilDiv(int64_t a, int64_t d) { return a / d + (a % d > 0 ? 1 : 0); }
+
+// Pixels 0..size (inclusive) whose span of Scale world units holds a grid line: pixel p
+// holds one when (p - off) * scale mod spacing < scale, i.e. a multiple M of spacing with
+// p - off = ceil(M / scale). The multiples are walked directly when they are sparse.
 void GridLines(int32_t size, int32_t off, int64_t scale, int64_t spacing, std::vector<int32_t>& out) {
   out.clear();
-  for (int32_t p = 0; p <= size; ++p)
-    if (FloorMod((static_cast<int64_t>(p) - off) * scale, spacing) < scale) out.push_back(p);
+  if (spacing <= scale) {
+    for (int32_t p = 0; p <= size; ++p)
+      if (FloorMod((static_cast<int64_t>(p) - off) * scale, spacing) < scale) out.push_back(p);
+    return;
+  }
+  // p = 0 needs M > (-off - 1) * scale; the first such multiple, then one line per multiple.
+  const int64_t low = (-static_cast<int64_t>(off) - 1) * scale;
+  for (int64_t m = (low - FloorMod(low, spacing)) + spacing;; m += spacing) {
+    const int64_t p = off + CeilDiv(m, scale);
+    if (p > size) break;
+    out.push_back(static_cast<int32_t>(p));
+  }
 }
 
 void DrawGridLevel(Image& target, const View& v, const GridLevel& level, std::vector<int32_t>& cols,
