@@ -228,7 +228,8 @@ namespace {
 int64_t HalfWidth(int64_t r, int64_t dy) {
   if (dy < -r || dy > r) return -1;
   double rr = (static_cast<double>(r) + 0.5) * (static_cast<double>(r) + 0.5);
-  return static_cast<int64_t>(std::floor(std::sqrt(rr - static_cast<double>(dy) * dy)));
+  // The root is >= 0 (|dy| <= r < r + 0.5), so truncation is the floor.
+  return static_cast<int64_t>(std::sqrt(rr - static_cast<double>(dy) * dy));
 }
 
 template <typename RowFn>
