@@ -12,6 +12,7 @@
 // pixel coordinates and round them themselves.
 #include "render/frame.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -65,7 +66,17 @@ void BuildGround(Control& g, Random& rng) {
 }
 
 static void DrawPatchwork(Image& target, const Control& g, const View& v) {
+  // BoxVisible needs an end of one span strictly inside the other, so a patch whose spans
+  // miss the view's closed spans is skipped here without the call.
+  const int64_t s = v.Scale;
+  const int64_t ax = -static_cast<int64_t>(v.OffX) * s, bx = (v.SizeX - static_cast<int64_t>(v.OffX)) * s;
+  const int64_t ay = -static_cast<int64_t>(v.OffY) * s, by = (v.SizeY - static_cast<int64_t>(v.OffY)) * s;
+  const int64_t left = std::min(ax, bx), right = std::max(ax, bx);
+  const int64_t top = std::min(ay, by), bottom = std::max(ay, by);
   for (const GroundPatch& p : g.Ground) {
+    if (std::max(p.X1, p.X2) < left || std::min(p.X1, p.X2) > right || std::max(p.Y1, p.Y2) < top ||
+        std::min(p.Y1, p.Y2) > bottom)
+      continue;
     if (!BoxVisible(v, p.X1, p.Y1, p.X2, p.Y2)) continue;
     const ScreenPoint a = WorldToScreen(v, p.X1, p.Y1);
     const ScreenPoint b = WorldToScreen(v, p.X2, p.Y2);
