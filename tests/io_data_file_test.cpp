@@ -5,6 +5,7 @@
 #include "io/data_file.h"
 #include "io/model_file.h"
 #include "models/builders.h"
+#include "recording_ui.h"
 #include "test_support.h"
 #include "world/builtin_world.h"
 #include "world/editing.h"
@@ -18,11 +19,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-class RecordingUi : public NullUi {
- public:
-  void WaitKey() override { shown += "<key>\n"; }
-  void ConsoleClear() override { shown += "<clear>\n"; }
-};
+using test::RecordingUi;
 
 struct DataFixture {
   TempDir dir;

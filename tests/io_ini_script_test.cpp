@@ -2,6 +2,7 @@
 
 #include "io/ini_script.h"
 #include "platform/bmp.h"
+#include "recording_ui.h"
 #include "test_support.h"
 
 namespace velmora {
@@ -10,12 +11,7 @@ namespace {
 using test::TempDir;
 using test::WriteFile;
 
-// Records key waits and console clears among the printed lines.
-class RecordingUi : public NullUi {
- public:
-  void WaitKey() override { shown += "<key>\n"; }
-  void ConsoleClear() override { shown += "<clear>\n"; }
-};
+using test::RecordingUi;
 
 struct IniFixture {
   TempDir dir;

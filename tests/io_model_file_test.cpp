@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "io/model_file.h"
+#include "recording_ui.h"
 #include "test_support.h"
 
 namespace velmora {
@@ -12,11 +13,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-class RecordingUi : public NullUi {
- public:
-  void WaitKey() override { shown += "<key>\n"; }
-  void ConsoleClear() override { shown += "<clear>\n"; }
-};
+using test::RecordingUi;
 
 struct ModelFixture {
   TempDir dir;
@@ -112,7 +109,7 @@ TEST(LoadModelFile, BlockWithoutEndLineRunsToTheEndOfTheFile) {
 
 TEST(LoadModelFile, FullTableSkipsNewModels) {
   ModelFixture f;
-  for (int i = 1; i <= kMaxModelSlot; ++i) f.Add(i, "M" + std::to_string(i), "x");
+  for (int i = 1; i <= kMaxModelSlot; ++i) f.Add(i, std::string("M").append(std::to_string(i)), "x");
   f.Load("model\nExtra\n0102\nendmodel\nmodel\nM100\n03\nendmodel\n");
   EXPECT_EQ(FindModel(f.w, "Extra"), 0);
   EXPECT_EQ(f.w.Models[100]->Code, "\x03");
