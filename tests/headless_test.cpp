@@ -74,6 +74,16 @@ TEST(HeadlessTest, ModalReadsRunScriptLinesAndSkipPass) {
   EXPECT_EQ(p->ReadKey(true), "\x1b");
 }
 
+TEST(HeadlessTest, ModalReadAtTheEndOfTheScriptGetsEscDuringAPassBatch) {
+  // A dialog opened in the first of 20 passes, with nothing left to read: the wait must
+  // end (ESC) instead of waiting for passes that cannot run while it waits.
+  auto p = Load("key x\npass 20\n");
+  p->BeginPass();
+  EXPECT_EQ(p->ReadKey(false), "x");
+  EXPECT_EQ(p->ReadKey(true), "\x1b");
+  EXPECT_EQ(p->ReadKey(false), "");  // the main loop still runs its remaining passes
+}
+
 TEST(HeadlessTest, ClockAdvancesOnlyBySleeps) {
   auto p = Load("pass 1\n");
   EXPECT_EQ(p->Timer(), 0.0);

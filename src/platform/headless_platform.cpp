@@ -171,7 +171,10 @@ std::string HeadlessPlatform::ReadKey(bool modal) {
     keys_.pop_front();
     return k;
   }
-  bool exhausted = next_ >= script_.size() && passesLeft_ <= 1;
+  // The script is exhausted when no line is left and (for the main loop's read) no pass
+  // of the last batch is still to run; a modal wait cannot run passes, so for it an empty
+  // queue at the end of the script is always the end.
+  bool exhausted = next_ >= script_.size() && (modal || passesLeft_ <= 1);
   return exhausted ? std::string("\x1b") : std::string();
 }
 
