@@ -18,13 +18,6 @@ constexpr size_t kMaxLineLength = size_t{1} << 20;
 bool IsNumberChar(char c) { return c != '\0' && std::strchr(kNumberChars, c) != nullptr; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Hex digits from the start of text up to the first other character; saturates.
 int32_t ReadHex(const std::string& text) {
   uint64_t value = 0;
@@ -122,6 +115,13 @@ std::string LineReader::ReadTextLine() {
 }
 
 NumberParse LineReader::ReadNumberLine() { return ParseNumberLine(ReadTextLine()); }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 void ReportBadNumber(Ui& ui, int lineNo, const std::string& shown) {
   ui.ConsolePrint("*** Error");

@@ -19,6 +19,8 @@ struct NumberParse {
 NumberParse ParseNumberLine(const std::string& trimmedLine);
 // Prints the three console lines of a malformed number line (the caller waits for a key).
 void ReportBadNumber(Ui& ui, int lineNo, const std::string& shown);
+// Value of one hexadecimal digit in either letter case; -1 for any other character.
+int HexDigit(char c);
 // Lower-case copy (ASCII letters only), for matching keywords.
 std::string LowerCase(std::string text);
 

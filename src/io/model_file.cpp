@@ -27,18 +27,11 @@ void AppendCodeLines(std::string& out, const std::string& code) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // One pair of characters read as a hex number: stops at the first non-digit, 0 if none.
 char PairValue(const std::string& line, size_t at) {
   int value = 0;
   for (size_t i = at; i < at + 2 && i < line.size(); ++i) {
-    int d = HexValue(line[i]);
+    int d = HexDigit(line[i]);
     if (d < 0) break;
     value = value * 16 + d;
   }
