@@ -40,8 +40,6 @@ void Line(Image& img, const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t
   DrawLine(img, a.X, a.Y, b.X, b.Y, color);
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 // [SECTION] Ground patchwork
@@ -336,7 +334,7 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers,
     DrawSegmentMark(target, v, g.MarkSeg, 0xFF0000);
   }
   if (layers & LayerFull) DrawHelpPanels(target, w, g, v);
-  if ((layers & LayerEditor) && StartsWith(g.Cmd, "(e)")) DrawEditorPanel(target, w, g, v);
+  if ((layers & LayerEditor) && g.Cmd.starts_with("(e)")) DrawEditorPanel(target, w, g, v);
   if ((layers & LayerMarks) && g.OhdFps != 0) DrawOverlayLines(target, w, g, v);
   if (layers & LayerFull) DrawStatus(target, g, v);
   // Hiding the pointer during a drag is the application's (it owns the platform).

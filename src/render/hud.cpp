@@ -31,8 +31,6 @@ const char* const kRule = "-------------------------";
 
 std::string Int(int64_t v) { return std::to_string(v); }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 // "m1": metres cut to one decimal.
 std::string M1(int64_t v) { return ShortNumber(std::floor(static_cast<double>(v) / 1000 * 10) / 10); }
 // "km": v / 1000 uncut.
@@ -191,7 +189,7 @@ std::string EditorHelp(const World& w, const Control& g) {
 }  // namespace
 
 void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v) {
-  if (g.HelpMan == 0 || StartsWith(g.Cmd, "(e)")) return;
+  if (g.HelpMan == 0 || g.Cmd.starts_with("(e)")) return;
   DrawPanel(target, v, LeftHelp(v), 0, 158, g.HelpMan, kPanel);
   DrawPanel(target, v, RightHelp(w, g), 320, 479, g.HelpMan, kPanel);
 }
