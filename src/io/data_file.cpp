@@ -188,21 +188,17 @@ struct DataLoad {
     SetStatus(g, text);
     stop = true;
   }
-  std::string Text() {
-    if (stop) return "";
-    if (in.AtEnd()) {
-      EndsInsideRecord();
-      return "";
-    }
-    return in.ReadTextLine();
+  // True when the record's next line can be read; at the end of the file the load stops.
+  bool MoreLines() {
+    if (stop) return false;
+    if (!in.AtEnd()) return true;
+    EndsInsideRecord();
+    return false;
   }
+  std::string Text() { return MoreLines() ? in.ReadTextLine() : std::string(); }
   // A malformed number shows its message, waits for a key and stops this load.
   int32_t Number() {
-    if (stop) return 0;
-    if (in.AtEnd()) {
-      EndsInsideRecord();
-      return 0;
-    }
+    if (!MoreLines()) return 0;
     NumberParse n = in.ReadNumberLine();
     if (n.Value) return *n.Value;
     ui.ConsoleClear();
@@ -234,11 +230,7 @@ void LoadVersion(DataLoad& d) {
 
 // Lines up to "trackend"; false (and the load stopped) when the file ends first.
 bool ReadDescription(DataLoad& d, std::string& desc) {
-  while (!d.stop) {
-    if (d.in.AtEnd()) {
-      d.EndsInsideRecord();
-      return false;
-    }
+  while (d.MoreLines()) {
     std::string line = d.in.ReadTextLine();
     if (LowerCase(line) == "trackend") return true;
     desc += line;
