@@ -15,14 +15,13 @@
 
 #include "platform/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace velmora {
 
 namespace {
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 class RecordingPlatform : public Platform {
  public:
@@ -59,7 +58,7 @@ class RecordingPlatform : public Platform {
       Write("# key " + std::to_string(static_cast<unsigned char>(key[0])) + " has no script name");
     else
       Write("key " + name);
-    swallowTab_ = key == "\xFF\x0F";
+    swallowTab_ = key == kKeyShiftTab;
     return key;
   }
 
@@ -68,8 +67,8 @@ class RecordingPlatform : public Platform {
     bool out = m.X < 0 || m.Y < 0;
     MouseState now = out ? MouseState{} : m;
     if (!out) {
-      now.X = Clamp(m.X, 0, kWindowWidth - 1);
-      now.Y = Clamp(m.Y, 0, kWindowHeight - 1);
+      now.X = std::clamp(m.X, 0, kWindowWidth - 1);
+      now.Y = std::clamp(m.Y, 0, kWindowHeight - 1);
       now.Buttons = m.Buttons & 7;
     }
     bool moved = now.X != last_.X || now.Y != last_.Y || now.Buttons != last_.Buttons;
