@@ -37,6 +37,13 @@ void TouchTrains(benchmark::State& state, World& w) {
   }
 }
 
+void StepTrains(benchmark::State& state, World& w) {
+  for (auto _ : state) {
+    StepAllTrains(w);
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_Baseline_TouchTrains_Builtin(benchmark::State& state) {
   World w;
   BuiltinWorld(w);
@@ -47,10 +54,7 @@ BENCHMARK(BM_Baseline_TouchTrains_Builtin);
 void BM_StepAllTrains_Builtin(benchmark::State& state) {
   World w;
   BuiltinWorld(w);
-  for (auto _ : state) {
-    StepAllTrains(w);
-    benchmark::ClobberMemory();
-  }
+  StepTrains(state, w);
 }
 BENCHMARK(BM_StepAllTrains_Builtin);
 
@@ -64,10 +68,7 @@ BENCHMARK(BM_Baseline_TouchTrains_Full);
 void BM_StepAllTrains_Full(benchmark::State& state) {
   World w;
   FullWorld(w);
-  for (auto _ : state) {
-    StepAllTrains(w);
-    benchmark::ClobberMemory();
-  }
+  StepTrains(state, w);
 }
 BENCHMARK(BM_StepAllTrains_Full);
 
