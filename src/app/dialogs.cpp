@@ -64,19 +64,17 @@ class WindowUi : public Ui {
   }
 
   std::string InputBox(const std::string& prompt, std::string& text) override {
-    Image box(200, kBoxHeight, kBoxFill);
     for (;;) {
       std::string key = app_.platform.ReadKey(true);
       if (!key.empty() && static_cast<unsigned char>(key[0]) >= ' ')
         text += key;
       else if (key == "\b" && !text.empty())
         text.pop_back();
-      DrawBox(box, 2, 2, 197, 47, kWhite);
+      Image box = NewBox(200);
       DrawText6(box, prompt, 20, 10, kWhite);
       DrawText6(box, text + static_cast<char>(254), 20, 30, kWhite);
       ShowBox(app_, box, 140);
       app_.platform.Sleep(10);
-      FillBox(box, 0, 0, 199, 49, kBoxFill);
       if (key == "\r" || key == "\n" || key == kKeyEsc) return text;
     }
   }
