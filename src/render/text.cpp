@@ -16,7 +16,7 @@ namespace {
 
 // Font6: each glyph byte times 256, so bit 7 of the byte becomes bit 15 of the mask.
 struct Font6Table {
-  std::array<std::array<uint16_t, 9>, 256> Mask{};
+  std::array<std::array<uint16_t, 8>, 256> Mask{};
   Font6Table() {
     for (int c = 0; c < 256; ++c)
       for (int r = 0; r < 8; ++r) Mask[c][r] = static_cast<uint16_t>(kFont6Bytes[c * 8 + r] * 256);
