@@ -320,6 +320,31 @@ TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+TEST(LoadDataFile, TracksAndItemsTakeTheLowestFreeSlot) {
+  DataFixture f;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    f.w.Tracks[i] = std::make_unique<Track>();
+    f.w.Tracks[i]->Name = "T" + std::to_string(i);
+  }
+  for (int i = 1; i < kMaxSlot; ++i) f.w.Items[i] = std::make_unique<Item>();
+  f.w.Models[1] = std::make_unique<Model>(Model{"M", "\x01"});
+  const std::string records =
+      "track\nNew\n0\n0\n0\n0\nff\ntrackend\nplace\nM\n1\n2\n0\n3\n4\n0\n5\n6\n";
+  f.Load(records);  // tracks 1..1000 full; items: only 1000 free, which loading never takes
+  EXPECT_EQ(FindTrack(f.w, "New"), 0);
+  EXPECT_FALSE(f.w.Items[kMaxSlot]);
+  EXPECT_NE(f.LogText().find("Load Track [New] - no free track slot, not built.\r\n"
+                             "Load and placed Item [M] done."),
+            std::string::npos);
+  f.w.Tracks[7].reset();
+  f.w.Items[5].reset();
+  f.Load(records);
+  EXPECT_EQ(FindTrack(f.w, "New"), 7);
+  ASSERT_TRUE(f.w.Items[5]);
+  EXPECT_EQ(f.w.Items[5]->BX, 3);
+  EXPECT_FALSE(f.w.Items[kMaxSlot]);
+}
+
 TEST(LoadDataFile, OversizedDescriptionIsRefusedAndLoadingGoesOn) {
   DataFixture f;
   std::string huge;

@@ -9,6 +9,7 @@
 #include "io/line_reader.h"
 #include "io/safe_file.h"
 #include "world/editing.h"
+#include "world/slots.h"
 #include "world/track_language.h"
 #include "world/turnouts.h"
 
@@ -216,13 +217,6 @@ struct DataLoad {
   }
 };
 
-template <typename T, size_t N>
-int LowestFreeSlot(const SlotTable<T, N>& table) {
-  for (size_t i = 1; i < N; ++i)
-    if (!table[i]) return static_cast<int>(i);
-  return 0;
-}
-
 void LoadVersion(DataLoad& d) {
   std::string version = d.Text();
   if (!d.stop && version != kVersion) d.ui.MessageWait("Incompatible File Version " + version);
@@ -252,7 +246,7 @@ void LoadTrack(DataLoad& d) {
     d.stop = true;
     return;
   }
-  int slot = LowestFreeSlot(d.w.Tracks);
+  int slot = LowestEmptySlot(d.w.Tracks, 1, kMaxSlot);
   if (slot == 0) {
     d.log.Line("Load Track [" + name + "] - no free track slot, not built.");
     return;
@@ -354,7 +348,7 @@ void LoadItem(DataLoad& d) {
   int32_t f[8];  // AX, AY, AZ, BX, BY, BZ, Color, ScaleType
   for (int32_t& value : f) value = d.Number();
   if (d.stop) return;
-  int slot = LowestFreeSlot(d.w.Items);
+  int slot = LowestEmptySlot(d.w.Items, 1, kMaxSlot);
   int model = FindModel(d.w, modelName);
   if (slot >= 1 && slot < kMaxSlot && model != 0)
     CreateItem(d.w, d.log, slot, f[0], f[1], f[3], f[4], model, f[6], f[7]);

@@ -6,6 +6,7 @@
 #include "io/line_reader.h"
 #include "io/safe_file.h"
 #include "world/numeric.h"
+#include "world/slots.h"
 
 namespace velmora {
 
@@ -58,12 +59,9 @@ int FindModelHighest(const World& w, const std::string& name) {
 }
 
 int NewModelSlot(World& w) {
-  for (int i = 1; i <= kMaxModelSlot; ++i) {
-    if (w.Models[i]) continue;
-    w.Models[i] = std::make_unique<Model>();
-    return i;
-  }
-  return 0;
+  const int slot = LowestEmptySlot(w.Models, 1, kMaxModelSlot);
+  if (slot != 0) w.Models[slot] = std::make_unique<Model>();
+  return slot;
 }
 
 // Reads the lines of a block up to "endmodel" or the end of the file; null `code` skips.

@@ -1,6 +1,7 @@
 #include "world/editing.h"
 
 #include "world/geometry.h"
+#include "world/slots.h"
 #include "world/track_language.h"
 #include "world/turnouts.h"
 
@@ -81,9 +82,8 @@ void DeleteItem(World& w, const Log& log, Control& g, int index) {
 }
 
 int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, int32_t size) {
-  int i = 1;
-  while (i < kMaxSlot && w.Trains[i]) ++i;
-  if (i >= kMaxSlot) {
+  const int i = LowestEmptySlot(w.Trains, 1, kMaxSlot - 1);
+  if (i == 0) {
     log.Line("New Train(" + std::to_string(kMaxSlot) + ") Error - Too much trains");
     return kMaxSlot;
   }
@@ -171,9 +171,8 @@ void PlaceTrainOrItem(World& w, const Log& log, Control& g, const View& v, Ui& u
   }
   if (g.MouseView != 1 || g.SelItem != 0) return;
   if (ui.AskYesNo("Place new Item at Mouse Pointer?") != "y") return;
-  int i = 1;
-  while (i < kMaxSlot && w.Items[i]) ++i;
-  if (i >= kMaxSlot) return;
+  const int i = LowestEmptySlot(w.Items, 1, kMaxSlot - 1);
+  if (i == 0) return;
   const PointerPoint p = WorldAtPointer(g, v);
   w.Items[i] = std::make_unique<Item>();
   CreateItem(w, log, i, SaturateInt32(p.X), SaturateInt32(p.Y), SaturateInt32(p.X + 50000),
@@ -207,9 +206,8 @@ void PlaceNewTrack(World& w, const Log& log, Control& g, const View& v, Ui& ui) 
   if (ui.AskYesNo("Place new Track at Mouse Pointer?") != "y") return;
   log.Line("");
   log.Line("Create a New Track");
-  int i = 1;
-  while (i <= kMaxSlot && w.Tracks[i]) ++i;
-  if (i > kMaxSlot) return;
+  const int i = LowestEmptySlot(w.Tracks, 1, kMaxSlot);
+  if (i == 0) return;
   const PointerPoint p = WorldAtPointer(g, v);
   w.Tracks[i] = CreateNewTrack(log, "Track " + std::to_string(i), SaturateInt32(p.X),
                                SaturateInt32(p.Y), 0, 0);

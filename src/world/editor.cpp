@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "world/geometry.h"
+#include "world/slots.h"
 #include "world/track_language.h"
 #include "world/turnouts.h"
 #include "world/view.h"
@@ -121,12 +122,6 @@ void DeleteSegment(World& w, Control& g, View& v) {
 
 // [SECTION] Turnouts, mark and signals
 
-int FreeTurnoutSlot(const World& w) {
-  for (int i = 1; i < kMaxSlot; ++i)
-    if (!w.Turnouts[i]) return i;
-  return 0;
-}
-
 void RemoveCursorTurnout(World& w, const Log& log, Control& g) {
   int slot = 0;
   for (int i = 1; i < kMaxSlot && !slot; ++i) {
@@ -146,7 +141,7 @@ void JoinMarkAndCursor(World& w, const Log& log, Control& g) {
   TrackSegment* mark = g.MarkSeg;
   TrackSegment* cur = g.CurSeg;
   if (!mark || mark->Turnout || cur->Turnout) return;
-  const int slot = FreeTurnoutSlot(w);
+  const int slot = LowestEmptySlot(w.Turnouts, 1, kMaxSlot - 1);
   if (slot == 0) return;
   const int d = TurnoutAngle(*mark, *cur);
   if (d > 8) {

@@ -2,6 +2,7 @@
 
 #include "world/geometry.h"
 #include "world/numeric.h"
+#include "world/slots.h"
 
 namespace velmora {
 
@@ -66,9 +67,8 @@ std::unique_ptr<Turnout> AddTurnout(const Log& log, TrackSegment& a, TrackSegmen
 int PlaceTurnout(World& w, const Log& log, Track& a, int offsetA, Track& b, int offsetB) {
   TrackSegment* segA = SegmentAt(a, offsetA);
   TrackSegment* segB = SegmentAt(b, offsetB);
-  int slot = 1;
-  while (slot <= kMaxSlot && w.Turnouts[slot]) ++slot;
-  if (slot > kMaxSlot) return kMaxSlot + 1;
+  const int slot = LowestEmptySlot(w.Turnouts, 1, kMaxSlot);
+  if (slot == 0) return kMaxSlot + 1;
   if (segA && segB) w.Turnouts[slot] = AddTurnout(log, *segA, *segB);
   return slot;
 }
