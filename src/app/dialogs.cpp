@@ -126,7 +126,8 @@ std::string* EditTarget(App& app) {
   return &app.world.Tracks[t]->Name;
 }
 
-void ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
+// Applies key k to the text; returns the moved cursor, not yet brought into range.
+int64_t ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
   int64_t len = static_cast<int64_t>(text.size());
   int64_t cursor = ed.InputCursor;
   if (k[0] == '\xFF') {
@@ -144,9 +145,7 @@ void ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
     text = Left(text, cursor - 1) + k + Right(text, len - cursor + 1);
     cursor += 1;
   }
-  int64_t newLen = static_cast<int64_t>(text.size());
-  cursor = std::max<int64_t>(1, std::min(cursor, newLen + 1));
-  ed.InputCursor = static_cast<int32_t>(cursor);
+  return cursor;
 }
 
 void DrawLineEditor(Image& img, const LineEditor& ed, const std::string& text) {
@@ -189,10 +188,8 @@ void LineInputStep(App& app) {
   double x = ed.InputX, y = ed.InputY;
   double bottom = ed.InputPrompt.empty() ? y + 15 : y + 31;
   FillBox(app.mainImage, x, y, x + 8.0 * ed.InputMax, bottom, ed.InputBg);
-  if (!k.empty()) ApplyKey(ed, text, k);
-  int64_t len = static_cast<int64_t>(text.size());
-  if (ed.InputCursor < 1) ed.InputCursor = 1;
-  if (ed.InputCursor > len + 1) ed.InputCursor = static_cast<int32_t>(len + 1);
+  const int64_t cursor = k.empty() ? ed.InputCursor : ApplyKey(ed, text, k);
+  ed.InputCursor = static_cast<int32_t>(std::clamp<int64_t>(cursor, 1, static_cast<int64_t>(text.size()) + 1));
   DrawLineEditor(app.mainImage, ed, text);
   if (ed.InputDone) app.g.Cmd.clear();  // Enter ends line input
 }
