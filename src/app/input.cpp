@@ -33,9 +33,8 @@ namespace {
 // [SECTION] Helpers
 
 bool WithinPixels(const View& v, int64_t x, int64_t y, int mouseX, int mouseY, double r) {
-  double sx = v.OffX + static_cast<double>(x) / v.Scale;
-  double sy = v.OffY + static_cast<double>(y) / v.Scale;
-  return std::abs(sx - mouseX) < r && std::abs(sy - mouseY) < r;
+  const ScreenPoint s = WorldToScreen(v, x, y);
+  return std::abs(s.X - mouseX) < r && std::abs(s.Y - mouseY) < r;
 }
 
 // Passes a press may be held and still count as a click.
