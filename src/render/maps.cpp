@@ -39,10 +39,9 @@ void Reserve(Bitmap& b, int32_t width) {
 }
 
 // Width and height (signed: negative means top-down) at offsets 18 and 22.
-bool ReadBmpSize(const std::string& path, int32_t& width, int32_t& height, bool& opened) {
+bool ReadBmpSize(const std::string& path, int32_t& width, int32_t& height) {
   std::ifstream f(path, std::ios::binary);
-  opened = static_cast<bool>(f);
-  if (!opened) return false;
+  if (!f) return false;
   unsigned char h[26];
   if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return false;
   auto le32 = [&](int at) {
@@ -68,8 +67,7 @@ int LoadBmp(World& w, const std::string& dataDir, int slot, const std::string& f
   Bitmap& b = BitmapSlot(w, slot);
   const std::string path = dataDir + fileName;
   int32_t width = 0, height = 0;
-  bool opened = false;
-  const bool headerOk = ReadBmpSize(path, width, height, opened);
+  const bool headerOk = ReadBmpSize(path, width, height);
   b.Name = fileName;
   if (!headerOk || !SaneSize(width, height)) return 1;
 
