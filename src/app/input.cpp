@@ -25,6 +25,7 @@
 #include "world/numeric.h"
 #include "world/turnouts.h"
 #include "world/view.h"
+#include "world/slots.h"
 
 namespace velmora {
 
@@ -51,11 +52,6 @@ Ui& UiOf(App& app) {
   return *app.ui;
 }
 
-Track* TrackAt(World& w, int index) {
-  if (index < 1 || index > kMaxSlot) return nullptr;
-  return w.Tracks[index].get();
-}
-
 // [SECTION] Pick
 
 // The highest slot of `table` whose point (as `pointOf` gives it) lies within r pixels
@@ -78,7 +74,7 @@ int TurnoutAtPointer(const World& w, const View& v, const Control& g) {
 
 // Round step a: the last segment of the open track within range becomes the cursor.
 void PickEditorSegment(World& w, Control& g, const View& v) {
-  Track* track = TrackAt(w, g.EditTrack);
+  Track* track = SlotAt(w.Tracks, g.EditTrack);
   if (!g.CurSeg || !track) return;
   double r = 2000.0 / v.Scale + 5;
   int guard = static_cast<int>(track->Segments.size());
@@ -180,7 +176,7 @@ void DragInMainView(App& app) {
     return;
   }
   if (g.SelTrack != 0) {
-    if (Track* track = TrackAt(w, g.SelTrack))
+    if (Track* track = SlotAt(w.Tracks, g.SelTrack))
       DragTrack(app, *track);
     else
       g.SelTrack = 0;
@@ -278,7 +274,7 @@ void EditorRows(App& app) {
   else if (key == " " || key == "i" || key == "e")
     allowed = true;
   else if (IsCursorCommand(key, needsTrack))
-    allowed = g.CurSeg != nullptr && (!needsTrack || TrackAt(w, g.EditTrack));
+    allowed = g.CurSeg != nullptr && (!needsTrack || SlotAt(w.Tracks, g.EditTrack));
   if (allowed) RunEditorCommand(w, app.log, g, app.v(), UiOf(app));
 }
 
@@ -319,7 +315,7 @@ void AdvanceTrainView(App& app) {
 void StartLineInput(App& app) {
   Control& g = app.g;
   g.Cmd = "(i)";
-  if (TrackAt(app.world, g.SelTrack))
+  if (SlotAt(app.world.Tracks, g.SelTrack))
     BeginLineInput(app, "Track Name:", g.SelTrack, 100, 100, 20, 0xC0FFC0, 0x206020);
   else
     BeginLineInput(app, "LoopEdit test:", 0, 100, 100, 20, 0xC0FFC0, 0x206020);

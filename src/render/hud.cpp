@@ -20,6 +20,7 @@
 #include "render/text.h"
 #include "world/numeric.h"
 #include "world/view.h"
+#include "world/slots.h"
 
 namespace velmora {
 
@@ -45,13 +46,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 void Text(Image& target, const std::string& s, double x, double y) { DrawText6(target, s, x, y, kText); }
 
-const Track* TrackAt(const World& w, int i) {
-  return i >= 1 && i <= kMaxSlot ? w.Tracks[i].get() : nullptr;
-}
-const Train* TrainAt(const World& w, int i) {
-  return i >= 1 && i <= kMaxSlot ? w.Trains[i].get() : nullptr;
-}
-const Item* ItemAt(const World& w, int i) { return i >= 1 && i <= kMaxSlot ? w.Items[i].get() : nullptr; }
 std::string ModelName(const World& w, int i) {
   return i >= 1 && i <= kMaxModelSlot && w.Models[i] ? w.Models[i]->Name : std::string();
 }
@@ -155,11 +149,11 @@ std::string ItemLines(const World& w, int index, const std::string& prefix) {
 }
 
 std::string RightHelp(const World& w, const Control& g) {
-  if (const Track* t = TrackAt(w, g.SelTrack))
+  if (const Track* t = SlotAt(w.Tracks, g.SelTrack))
     return Lines({"Track " + Int(g.SelTrack) + " " + t->Name, kRule, "MOUSE Move", "  n   Place New Train",
                   "  i   Input Track Name", "  e   Track Editor", " </>  Rotate", " DEL  Delete Track"});
-  if (ItemAt(w, g.SelItem)) return ItemLines(w, g.SelItem, "");
-  if (const Train* t = TrainAt(w, g.Ctrl))
+  if (SlotAt(w.Items, g.SelItem)) return ItemLines(w, g.SelItem, "");
+  if (const Train* t = SlotAt(w.Trains, g.Ctrl))
     return Lines({"Train " + Int(g.Ctrl) + ":" + Int(t->Size) + " " + ModelName(w, t->Model),
                   SpeedLine(*t, true), kRule, "  a   Assist Driver" + AssistMark(*t),
                   "  s   Stop - (Flags " + Hex4(t->Control) + ")", " l/.  Speed Fwd", " k/,  Speed Rev",
@@ -170,14 +164,14 @@ std::string RightHelp(const World& w, const Control& g) {
 }
 
 std::string EditorHelp(const World& w, const Control& g) {
-  if (const Track* t = TrackAt(w, g.SelTrack))
+  if (const Track* t = SlotAt(w.Tracks, g.SelTrack))
     return Lines({"Edit Track " + Int(g.SelTrack) + " " + t->Name, kRule, "MOUSE Move Track",
                   " +/-  Move Track Cursor", " o/c  Open/Close Track", " INS  New Track Segment",
                   " DEL  Delete Track Seg.", " l/r  Track Left/Right", " L/R  Sharp Left/Right",
                   "  f   Track Forward", "  s   Rail Station", "  i   Input Signal F/R", " 0-9  Length",
                   "  e   End Track Editor"});
-  if (ItemAt(w, g.SelItem)) return ItemLines(w, g.SelItem, "*");
-  if (const Train* t = TrainAt(w, g.Ctrl))
+  if (SlotAt(w.Items, g.SelItem)) return ItemLines(w, g.SelItem, "*");
+  if (const Train* t = SlotAt(w.Trains, g.Ctrl))
     return Lines({"*Train " + Int(g.Ctrl) + " " + ModelName(w, t->Model), SpeedLine(*t, false), kRule,
                   "  s   Stop", "  a   Auto Halt", " l/.  Speed Fwd", " k/,  Speed Rev",
                   " u/U  Next/Prev Turnout", " TAB  Select Next Train", "  w   Watch Train",
@@ -200,7 +194,7 @@ void DrawEditorPanel(Image& target, const World& w, const Control& g, const View
   DrawPanel(target, v, EditorHelp(w, g), 320, 479, g.HelpMan, kPanel);
   FillBox(target, 0, 48, 172, 162, kPanel);
   Text(target, "** Track editor ** [" + g.Cmd + "]", 2, 50);
-  if (const Track* t = TrackAt(w, g.EditTrack)) Text(target, " " + t->Name, 2, 60);
+  if (const Track* t = SlotAt(w.Tracks, g.EditTrack)) Text(target, " " + t->Name, 2, 60);
   const TrackSegment* s = g.CurSeg;
   if (!s) return;
   Text(target, " #=" + Int(s->Index) + " Name=" + s->Symbol, 2, 80);
@@ -236,7 +230,7 @@ void DrawOverlayLines(Image& target, const World& w, const Control& g, const Vie
   const double gx = std::floor((v.SizeX / 2.0 - v.OffX) * v.Scale / 1000);
   const double gy = std::floor((v.SizeY / 2.0 - v.OffY) * v.Scale / 1000);
   Text(target, "GPS X=" + GpsPart(gx) + " Y=" + GpsPart(gy), 320, 0);
-  const Train* t = TrainAt(w, g.Ctrl);
+  const Train* t = SlotAt(w.Trains, g.Ctrl);
   if (!t) return;
   std::string line = "Train=" + Int(g.Ctrl) + " Sp=" + FormatFixed(int64_t{t->Speed} * 2 / 10.0, 3, 2) + " Track=";
   if (t->Seg && t->Seg->Track) line += t->Seg->Track->Name;
@@ -314,9 +308,9 @@ void DrawDebugOverlay(Image& target, const World& w, const Control& g, const Vie
   DrawLine(target, cx - 10, cy, cx - 5, cy, kCross);
   DrawLine(target, cx + 10, cy, cx + 5, cy, kCross);
 
-  if (const Track* t = TrackAt(w, g.SelTrack)) DebugTrack(target, g, *t);
-  if (const Train* t = TrainAt(w, g.Ctrl); t && t->Seg) DebugSegment(target, *t->Seg);
-  if (ItemAt(w, g.SelItem)) Text(target, "Item........:" + Int(g.SelItem), 0, 144);
+  if (const Track* t = SlotAt(w.Tracks, g.SelTrack)) DebugTrack(target, g, *t);
+  if (const Train* t = SlotAt(w.Trains, g.Ctrl); t && t->Seg) DebugSegment(target, *t->Seg);
+  if (SlotAt(w.Items, g.SelItem)) Text(target, "Item........:" + Int(g.SelItem), 0, 144);
   DebugTrainList(target, w, g, v);
   Text(target, KeyText(g.Cmd), RoundHalfEven(v.SizeX / 2.0), 8);
 }

@@ -13,11 +13,6 @@ namespace velmora {
 
 namespace {
 
-Track* TrackAt(World& w, int index) {
-  if (index < 1 || index > kMaxSlot) return nullptr;
-  return w.Tracks[index].get();
-}
-
 void CentreOnCursor(const Control& g, View& v) {
   if (g.CurSeg) CentreOn(v, g.CurSeg->X, g.CurSeg->Y);
 }
@@ -177,7 +172,7 @@ void EnterSignals(Control& g, Ui& ui) {
 void LeaveEditor(World& w, Control& g) {
   g.Cmd.clear();
   if (g.EditTrack != 0) {
-    if (Track* t = TrackAt(w, g.EditTrack)) RebuildTrack(*t);
+    if (Track* t = SlotAt(w.Tracks, g.EditTrack)) RebuildTrack(*t);
     g.CurSeg = nullptr;
     g.EditTrack = 0;
   }
@@ -192,7 +187,7 @@ bool RunSymbolCommand(World& w, Control& g, View& v, const std::string& key) {
   const bool known = isLetter || isDigit || key == "E" || key == "d" || key == "\xFFR" ||
                      key == "\xFFS";
   if (!known) return false;
-  Track* track = TrackAt(w, g.EditTrack);
+  Track* track = SlotAt(w.Tracks, g.EditTrack);
   if (!g.CurSeg || !track) return true;
   if (isLetter) SetLetter(*g.CurSeg, key[0]);
   if (isDigit) SetDigit(*g.CurSeg, key[0]);
@@ -211,7 +206,7 @@ bool RunSymbolCommand(World& w, Control& g, View& v, const std::string& key) {
 }  // namespace
 
 void EnterEditor(World& w, Control& g) {
-  Track* track = TrackAt(w, g.SelTrack);
+  Track* track = SlotAt(w.Tracks, g.SelTrack);
   if (!track) return;
   g.Cmd = "(e)";
   if (g.EditTrack == 0) {
@@ -222,7 +217,7 @@ void EnterEditor(World& w, Control& g) {
 }
 
 void EditTrackAt(World& w, Control& g, int index) {
-  Track* track = TrackAt(w, index);
+  Track* track = SlotAt(w.Tracks, index);
   if (!track) return;
   g.SelTrack = index;
   g.EditTrack = index;
@@ -233,7 +228,7 @@ bool RunEditorCommand(World& w, const Log& log, Control& g, View& v, Ui& ui) {
   if (g.Cmd.compare(0, 3, "(e)") != 0 || g.Cmd.size() < 4) return false;
   const std::string key = g.Cmd.substr(3);
   if (key == "o" || key == "c") {
-    if (Track* t = TrackAt(w, g.SelTrack)) key == "o" ? OpenTrack(*t) : CloseTrack(*t);
+    if (Track* t = SlotAt(w.Tracks, g.SelTrack)) key == "o" ? OpenTrack(*t) : CloseTrack(*t);
   } else if (key == "+" || key == "-") {
     if (g.CurSeg) key == "+" ? CursorForward(g, v) : CursorBack(g, v);
   } else if (key == "u") {

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "world/numeric.h"
+#include "world/slots.h"
 
 namespace velmora {
 
@@ -26,11 +27,6 @@ bool ScaleOk(const View& v) {
 }
 
 int32_t MarginFor(int32_t size) { return RoundHalfEven(-size / 10.0); }
-
-const Train* TrainAt(const World& w, int64_t n) {
-  if (n < 1 || n > kMaxSlot) return nullptr;
-  return w.Trains[static_cast<size_t>(n)].get();
-}
 
 // New Scale after one zoom step; factor 9/10 in, 10/9 out.
 int32_t StepScale(int32_t scale, bool in) {
@@ -156,7 +152,7 @@ void StepView(View& v, Direction d) {
 // [SECTION] Watching a train
 
 void WatchTrain(View& v, const World& w, int n) {
-  if (!TrainAt(w, n)) return;
+  if (!SlotAt(w.Trains, n)) return;
   const WorldPoint c = ViewCentre(v);
   v.LastX = c.X;
   v.LastY = c.Y;
@@ -165,7 +161,7 @@ void WatchTrain(View& v, const World& w, int n) {
 }
 
 void WatchTrack(View& v, const World& w, const Control& g) {
-  const Train* t = TrainAt(w, g.Ctrl);
+  const Train* t = SlotAt(w.Trains, g.Ctrl);
   if (!t || !t->Seg || !t->Seg->Track) return;
   const Track& tr = *t->Seg->Track;
   CentreOn(v, RoundHalfEven((static_cast<double>(tr.MinX) + tr.MaxX) / 2.0),
@@ -174,9 +170,9 @@ void WatchTrack(View& v, const World& w, const Control& g) {
 }
 
 void FollowCam(View& v, const World& w) {
-  if (v.Cam != 0 && !TrainAt(w, v.Cam)) v.Cam = 0;
+  if (v.Cam != 0 && !SlotAt(w.Trains, v.Cam)) v.Cam = 0;
   if (v.Cam == 0) return;
-  const Train& t = *TrainAt(w, v.Cam);
+  const Train& t = *SlotAt(w.Trains, v.Cam);
   if (v.CamFade > 0) {
     // Glide in steps of 100 units: b tenths of the way still at the start point.
     const int64_t b = v.CamFade;
