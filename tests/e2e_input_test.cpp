@@ -1,12 +1,7 @@
 // The real program, headless, driven by input scripts: what a user sees after clicks,
 // drags, keys and dialogs (screenshots, the log, the saved data file).
 //
-// Most runs clean up the built-in world and load a small layout whose view puts world
-// point (1e9, 1e9) at window pixel (240, 240), Scale 1000 (one pixel per metre):
-//   track North: root (140, 240), eight straights "f" heading east, 25 px each
-//   track South: root (140, 250), "ffffffLf" (segment 7 turns 16 to the left)
-//   train 1 on North and train 2 on South, standing at segment 4: heads at (215, 240/250)
-//   item 1, a House, point A at (340, 140), point B at (360, 140)
+// Most runs clean up the built-in world and load the small layout of e2e_layout.h.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,29 +10,15 @@
 #include "platform/bmp.h"
 #include "platform/image.h"
 #include "render/text.h"
+#include "e2e_layout.h"
 #include "test_support.h"
 
 namespace velmora {
 namespace {
 
-const char* kLayout =
-    "version\r\n  0.34\r\n"
-    "track\r\n  North\r\n  999900000\r\n  1000000000\r\n  0\r\n  0\r\n  ffffffff\r\ntrackend\r\n"
-    "track\r\n  South\r\n  999900000\r\n  1000010000\r\n  0\r\n  0\r\n  ffffffLf\r\ntrackend\r\n"
-    "Train\r\n  Blue Train\r\n  North\r\n  0\r\n  4\r\n  0\r\n  0\r\n  0\r\n"
-    "Train\r\n  Red Train\r\n  South\r\n  0\r\n  4\r\n  0\r\n  0\r\n  0\r\n"
-    "place\r\n  House\r\n  1000100000\r\n  999900000\r\n  0\r\n  1000120000\r\n  999900000\r\n"
-    "  0\r\n  0xC00000\r\n  4\r\n"
-    "view\r\n  0\r\n  0\r\n  0\r\n  0\r\n  0\r\n  1000\r\n  -999760\r\n  -999760\r\n  0\r\n"
-    "  1\r\n  0\r\n";
-
-// Empties the built-in world and loads the layout above.
-const char* kLoadLayout =
-    "pass 2\n"
-    "key Delete\nkey y\npass 2\n"  // nothing selected: "Cleanup the World?"
-    "key f\nkey y\npass 3\n";      // "Appand Tracks to existing Map?"
-
-const char* kSaveAndQuit = "key F\nkey y\npass 2\nkey Esc\npass 1\n";
+using test::kLayout;
+using test::kLoadLayout;
+using test::kSaveAndQuit;
 
 class Session {
  public:

@@ -76,11 +76,13 @@ bool Startup(App& app) {
 
   ConsolePrint(app, "<<< 5 >>>");
   PlaceBuiltinItems(app.world, app.log);
+  OfferRecovery(app);
 
   app.g.Ctrl = 0;
   app.g.WinStart = app.Timer();
   app.g.WinPasses = 0;
   app.g.Fps = 55.0;
+  app.autosave.LastTime = app.Timer();
 
   ConsolePrint(app, "<<< 6 >>>");
   ConsoleColors(app, 0x000080, 0xA0A0A0);
@@ -105,6 +107,7 @@ bool Pass(App& app) {
   MouseStep(app);
   KeyStep(app);
   LineInputStep(app);
+  AutosaveTick(app);
   if (g.Render == 1) {
     Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
     app.platform.Present(app.window);
@@ -125,6 +128,7 @@ int RunApp(Platform& platform, const Options& opt) {
   if (!Startup(*app)) return 1;
   while (Pass(*app)) {
   }
+  AutosaveOnExit(*app);
   return 0;
 }
 

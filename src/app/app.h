@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/undo.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -54,6 +55,8 @@ struct App {
   Console console;
   LineEditor line;
   std::unique_ptr<Ui> ui;            // the window's dialogs (app/dialogs.cpp)
+  UndoHistory undo;                  // layout changes (app/undo.cpp)
+  Autosave autosave;                 // unsaved work on disk (app/autosave.cpp)
 
   View& v() { return views.main; }
   double Timer() { return platform.Timer(); }

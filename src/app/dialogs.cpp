@@ -141,6 +141,8 @@ int64_t ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
     cursor -= 1;
   } else if (k == "\r") {
     ed.InputDone = true;
+  } else if (k == kKeyUndo || k == kKeyRedo) {
+    // not text: undo and redo wait until the line input has ended
   } else if (len < ed.InputMax) {
     text = Left(text, cursor - 1) + k + Right(text, len - cursor + 1);
     cursor += 1;
@@ -191,7 +193,10 @@ void LineInputStep(App& app) {
   const int64_t cursor = k.empty() ? ed.InputCursor : ApplyKey(ed, text, k);
   ed.InputCursor = static_cast<int32_t>(std::clamp<int64_t>(cursor, 1, static_cast<int64_t>(text.size()) + 1));
   DrawLineEditor(app.mainImage, ed, text);
-  if (ed.InputDone) app.g.Cmd.clear();  // Enter ends line input
+  if (ed.InputDone) {
+    app.g.Cmd.clear();  // Enter ends line input
+    EndChange(app);     // a rename is one undo step
+  }
 }
 
 }  // namespace velmora

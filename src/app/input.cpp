@@ -132,6 +132,10 @@ void PickAtPointer(App& app) {
 
 // [SECTION] Drag
 
+// A whole drag is one undo step, ended when the left button is let go.
+constexpr const char* kMoveTrack = "move track";
+constexpr const char* kMoveItem = "move item";
+
 void DragTrack(App& app, Track& track) {
   Control& g = app.g;
   View& v = app.v();
@@ -139,6 +143,7 @@ void DragTrack(App& app, Track& track) {
     g.SelTrack = 0;  // dragged too fast: dropped
     return;
   }
+  BeginChange(app, kMoveTrack);
   WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
   track.X = p.X;
   track.Y = p.Y;
@@ -154,6 +159,7 @@ void DragItem(App& app, Item& item) {
     else if (WithinPixels(v, item.BX, item.BY, g.MouseX, g.MouseY, 20))
       g.DragMode = 2;
   }
+  if (g.DragMode != 0) BeginChange(app, kMoveItem);
   WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
   if (g.DragMode == 1) {
     int64_t dx = static_cast<int64_t>(item.BX) - item.AX;
@@ -234,13 +240,17 @@ void MouseStep(App& app) {
     PickAtPointer(app);
   if (g.MouseView == 1 && g.HoldFrames > threshold) DragInMainView(app);
   if (g.MouseView == 2 && g.HoldFrames > threshold) DragInOverview(app);
+  if (g.Buttons != 1) {
+    EndChange(app, kMoveTrack);
+    EndChange(app, kMoveItem);
+  }
 }
 
 // [SECTION] Key table
 
 namespace {
 
-bool Whole(const Control& g, const char* key) { return g.Cmd == key; }
+bool Whole(const Control& g, const std::string& key) { return g.Cmd == key; }
 
 // The last two characters equal key and the line editor is not taking the keys.
 bool End(const Control& g, const char* key) {
@@ -261,6 +271,18 @@ bool IsCursorCommand(const std::string& key, bool& needsTrack) {
   return key == "\xFFR" || key == "\xFFS";
 }
 
+// The undo label of an editor key that changes the layout; null for cursor, mark and leave.
+const char* EditorChangeLabel(const std::string& key) {
+  if (key == "o") return "open track";
+  if (key == "c") return "close track";
+  if (key == "u") return "turnout";
+  if (key == "i") return "signals";
+  if (key == "\xFFR") return "insert segment";
+  if (key == "\xFFS") return "delete segment";
+  if (key == "+" || key == "-" || key == " " || key == "e") return nullptr;
+  return "change segment";
+}
+
 // Rows 5 to 9: the "(e)" commands, each under its row's condition.
 void EditorRows(App& app) {
   Control& g = app.g;
@@ -275,14 +297,19 @@ void EditorRows(App& app) {
     allowed = true;
   else if (IsCursorCommand(key, needsTrack))
     allowed = g.CurSeg != nullptr && (!needsTrack || SlotAt(w.Tracks, g.EditTrack));
-  if (allowed) RunEditorCommand(w, app.log, g, app.v(), UiOf(app));
+  if (!allowed) return;
+  auto run = [&] { RunEditorCommand(w, app.log, g, app.v(), UiOf(app)); };
+  if (const char* label = EditorChangeLabel(key))
+    UndoableChange(app, label, run);
+  else
+    run();
 }
 
 void SaveFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Save File?") != "y") return;
-  SaveDataFile(app.world, app.g, app.v(), ui);
-  SaveModelFile(app.world, app.g, ui);
+  if (SaveDataFile(app.world, app.g, app.v(), ui) && SaveModelFile(app.world, app.g, ui))
+    SavedByUser(app);
 }
 
 void LoadFiles(App& app) {
@@ -315,10 +342,12 @@ void AdvanceTrainView(App& app) {
 void StartLineInput(App& app) {
   Control& g = app.g;
   g.Cmd = "(i)";
-  if (SlotAt(app.world.Tracks, g.SelTrack))
+  if (SlotAt(app.world.Tracks, g.SelTrack)) {
+    BeginChange(app, "rename track");  // ended with the line input
     BeginLineInput(app, "Track Name:", g.SelTrack, 100, 100, 20, 0xC0FFC0, 0x206020);
-  else
+  } else {
     BeginLineInput(app, "LoopEdit test:", 0, 100, 100, 20, 0xC0FFC0, 0x206020);
+  }
 }
 
 void TrainRows(App& app) {
@@ -348,19 +377,19 @@ void KeyTable(App& app) {
   EditorRows(app);
   if (Whole(g, "u") && g.Ctrl != 0) SwitchTurnoutAhead(w, g);
   if (Whole(g, "U") && g.Ctrl != 0) SwitchTurnoutBehind(w, g);
-  if (Whole(g, "n")) PlaceTrainOrItem(w, log, g, v, UiOf(app));
-  if (Whole(g, "+")) {
-    ChangeSize(w, g, 1);
-    ChangeItemModel(w, g, 1);
+  if (Whole(g, "n")) UndoableChange(app, "", [&] { PlaceTrainOrItem(w, log, g, v, UiOf(app)); });
+  if (Whole(g, "+") || Whole(g, "-")) {
+    const int delta = Whole(g, "+") ? 1 : -1;
+    UndoableChange(app, g.SelItem ? "change item model" : "change train size", [&] {
+      ChangeSize(w, g, delta);
+      ChangeItemModel(w, g, delta);
+    });
   }
-  if (Whole(g, "-")) {
-    ChangeSize(w, g, -1);
-    ChangeItemModel(w, g, -1);
-  }
-  if (Whole(g, "\xFFS")) DeleteSelected(w, log, g, v, UiOf(app));
-  if (Whole(g, "\xFFR") && g.MouseView == 1) PlaceNewTrack(w, log, g, v, UiOf(app));
-  if (Whole(g, "<") && g.SelTrack != 0) RotateTrack(w, g, 8);
-  if (Whole(g, ">") && g.SelTrack != 0) RotateTrack(w, g, -8);
+  if (Whole(g, "\xFFS")) UndoableChange(app, "", [&] { DeleteSelected(w, log, g, v, UiOf(app)); });
+  if (Whole(g, "\xFFR") && g.MouseView == 1)
+    UndoableChange(app, "new track", [&] { PlaceNewTrack(w, log, g, v, UiOf(app)); });
+  if ((Whole(g, "<") || Whole(g, ">")) && g.SelTrack != 0)
+    UndoableChange(app, "rotate track", [&] { RotateTrack(w, g, Whole(g, "<") ? 8 : -8); });
   if (Whole(g, "g")) Toggle(v.GridOn);
   if (Whole(g, "M")) Toggle(v.MapActive);
   if (Whole(g, "m")) Toggle(v.LandMapActive);
@@ -369,7 +398,7 @@ void KeyTable(App& app) {
   if (End(g, "\xFFQ")) ZoomOut(v, g);
   WheelZoom(app);
   if (Whole(g, "F")) SaveFiles(app);
-  if (Whole(g, "f")) LoadFiles(app);
+  if (Whole(g, "f")) UndoableChange(app, "load", [&] { LoadFiles(app); });
   if (g.Cmd.size() == 1 && g.Cmd[0] >= '0' && g.Cmd[0] <= '9')
     SelectTrain(w, g, v, g.Cmd[0] == '0' ? 10 : g.Cmd[0] - '0');
   if (Whole(g, "\t")) NextTrain(w, g);
@@ -386,6 +415,8 @@ void KeyTable(App& app) {
   if (End(g, "\xFFK")) StepView(v, Direction::Left);
   if (End(g, "\xFFM")) StepView(v, Direction::Right);
   if (Whole(g, "i")) StartLineInput(app);
+  if (Whole(g, kKeyUndo) || Whole(g, "(e)" + kKeyUndo)) UndoLast(app);
+  if (Whole(g, kKeyRedo) || Whole(g, "(e)" + kKeyRedo)) RedoLast(app);
 }
 
 }  // namespace

@@ -410,9 +410,29 @@ void LoadRecords(DataLoad& d) {
   }
 }
 
+template <typename WriteFn>
+std::string Block(WriteFn write) {
+  Writer out;
+  write(out);
+  return out.text;
+}
+
 }  // namespace
 
-bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
+std::string TrackBlock(const Track& track, int slot) {
+  return Block([&](Writer& out) { WriteTrack(out, track, slot); });
+}
+std::string TurnoutBlock(const Turnout& t, int slot) {
+  return Block([&](Writer& out) { WriteTurnout(out, t, slot); });
+}
+std::string TrainBlock(const World& w, const Train& t, int slot) {
+  return Block([&](Writer& out) { WriteTrain(out, w, t, slot); });
+}
+std::string ItemBlock(const World& w, const Item& item, int slot) {
+  return Block([&](Writer& out) { WriteItem(out, w, item, slot); });
+}
+
+std::string DataFileText(const World& w, const Control& g, const View& v) {
   Writer out;
   WriteHeader(out);
   for (int i = 0; i <= kMaxSlot; ++i)
@@ -438,9 +458,12 @@ bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
   out.Banner("global settings");
   out.Line("");
   WriteView(out, g, v);
+  return out.text;
+}
 
+bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
   std::string path = g.DataDir + "traindat.txt";
-  if (ReplaceFile(path, out.text)) return true;
+  if (ReplaceFile(path, DataFileText(w, g, v))) return true;
   ReportSaveError(ui, path);
   return false;
 }
@@ -458,6 +481,12 @@ void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const s
     LoadRecords(d);
     d.in.Close();
   }
+  g.MarkSeg = nullptr;
+}
+
+void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text) {
+  DataLoad d{w, log, g, v, ui, "", "", {}, {}, false};
+  if (d.in.OpenText(text)) LoadRecords(d);
   g.MarkSeg = nullptr;
 }
 

@@ -10,10 +10,22 @@
 
 namespace velmora {
 
+// The data file is built from blocks, one per record, each as the save writes it and
+// beginning with its "# Track N: ..." (Turnout, Train, Item) comment line.
+std::string TrackBlock(const Track& track, int slot);
+std::string TurnoutBlock(const Turnout& t, int slot);
+std::string TrainBlock(const World& w, const Train& t, int slot);
+std::string ItemBlock(const World& w, const Item& item, int slot);
+
+// What SaveDataFile writes for this world.
+std::string DataFileText(const World& w, const Control& g, const View& v);
+
 // Writes g.DataDir + "traindat.txt" (through a temporary file, so a failed save keeps
 // the previous file). False on failure, reported through ui.
 bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui);
 // Adds the records of g.DataDir + name to the world.
 void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& name);
+// Adds the records of a data file text held in memory, like LoadDataFile.
+void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text);
 
 }  // namespace velmora

@@ -87,6 +87,14 @@ bool LineReader::Open(const std::string& path) {
   return file_ != nullptr;
 }
 
+bool LineReader::OpenText(const std::string& text) {
+  Close();
+  lineNo_ = 0;
+  if (text.empty()) return false;  // nothing to read; fmemopen refuses size 0 anyway
+  file_ = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  return file_ != nullptr;
+}
+
 void LineReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;

@@ -30,6 +30,8 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   bool Open(const std::string& path);  // resets the line counter
+  // Reads from `text`, which must outlive the reader (or the next Open/Close).
+  bool OpenText(const std::string& text);
   void Close();
   ~LineReader() { Close(); }
   bool AtEnd() const;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "io/line_reader.h"
 #include "io/safe_file.h"
@@ -97,19 +98,24 @@ void LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& modelLi
 
 }  // namespace
 
-bool SaveModelFile(const World& w, const Control& g, Ui& ui) {
+std::string ModelFileText(const std::vector<const Model*>& models) {
   std::string out;
   for (const char* line : {kSeparator, "#", "# velmora vector model file", "#", kSeparator, ""})
     out += std::string(line) + "\r\n";
-  for (int i = 0; i <= kMaxModelSlot; ++i) {
-    const Model* m = w.Models[i].get();
+  for (const Model* m : models) {
     if (!m || m->Code.empty()) continue;
     out += "\r\nmodel\r\n  " + m->Name + "\r\n";
     AppendCodeLines(out, m->Code);
     out += "endmodel\r\n";
   }
+  return out;
+}
+
+bool SaveModelFile(const World& w, const Control& g, Ui& ui) {
+  std::vector<const Model*> models;
+  for (const auto& m : w.Models) models.push_back(m.get());
   std::string path = g.DataDir + "trainmod.txt";
-  if (ReplaceFile(path, out)) return true;
+  if (ReplaceFile(path, ModelFileText(models))) return true;
   ReportSaveError(ui, path);
   return false;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "world/control.h"
 #include "world/ui.h"
@@ -9,6 +10,8 @@
 
 namespace velmora {
 
+// The file text for these models in this order (null entries and empty code skipped).
+std::string ModelFileText(const std::vector<const Model*>& models);
 bool SaveModelFile(const World& w, const Control& g, Ui& ui);
 void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name);
 

@@ -18,6 +18,8 @@ inline constexpr int kWindowHeight = 480;
 inline const std::string kKeyEsc = "\x1b";
 inline const std::string kKeyClose = "\xFFk";       // window close button, Alt+F4
 inline const std::string kKeyShiftTab = "\xFF\x0F";  // followed by a separate TAB
+inline const std::string kKeyUndo = "\x1a";         // Ctrl+Z
+inline const std::string kKeyRedo = "\x19";         // Ctrl+Y, Ctrl+Shift+Z
 
 struct MouseState {
   int X = -1;       // window pixels; -1 outside the window

@@ -152,8 +152,14 @@ class SdlPlatform : public Platform {
   void KeyDown(const SDL_Keysym& k) {
     const bool shift = (k.mod & KMOD_SHIFT) != 0;
     const bool alt = (k.mod & KMOD_ALT) != 0;
+    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
     if (alt && k.sym == SDLK_F4) {
       keys_.push_back("\xFFk");
+      return;
+    }
+    // Undo and redo: the control codes of Ctrl+Z and Ctrl+Y; Ctrl+Shift+Z redoes too.
+    if (ctrl && !alt && (k.sym == SDLK_z || k.sym == SDLK_y)) {
+      keys_.push_back(k.sym == SDLK_y || shift ? kKeyRedo : kKeyUndo);
       return;
     }
     switch (k.sym) {

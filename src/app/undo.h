@@ -1,0 +1,112 @@
+// Editing safety: the undo history of layout changes, autosave and recovery.
+//
+// [SECTION] Snapshot: the layout as the save writes it, record by record
+// [SECTION] UndoHistory: steps to undo and redo (app/undo.cpp)
+// [SECTION] Autosave: unsaved work written on exit and every 2 minutes (app/autosave.cpp)
+//
+// A layout change is anything the data and model files hold: tracks, turnouts, trains as
+// objects, items, models and names. Driving, switching turnouts and the view are not.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "world/world.h"
+
+namespace velmora {
+
+struct App;
+
+// [SECTION] Snapshot
+
+// One record's block of the data file. Blocks that did not change between two snapshots
+// are the same immutable string, shared.
+using Chunk = std::shared_ptr<const std::string>;
+struct SlotChunk {
+  int Slot = 0;  // slot the record is restored into; 0: the lowest free one
+  Chunk Text;
+};
+
+struct Snapshot {
+  std::vector<SlotChunk> Tracks, Turnouts, Trains, Items;  // ascending slots
+  std::vector<std::pair<int, std::shared_ptr<const Model>>> Models;
+};
+
+// The layout of `w`; blocks equal to those of `like` (when given) are shared with it.
+Snapshot CaptureLayout(const World& w, const Snapshot* like);
+bool SameLayout(const Snapshot& a, const Snapshot& b);
+// Bytes held by the distinct blocks and models of these snapshots (with allocation
+// overhead estimated), for the memory figures.
+size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots);
+// Replaces the tracks, turnouts, trains and items of `w` with those of the snapshot, each
+// in its slot, and with `withModels` the models too. Silent: no log lines, no boxes.
+void RestoreLayout(World& w, const Snapshot& s, bool withModels);
+// The records of a data file text as chunks, slots taken from the "# Track N: ..." lines
+// the save writes in front of each record. `rest` receives the text outside the records
+// (the version and the view record).
+Snapshot SplitDataFile(const std::string& text, std::string& rest);
+
+// [SECTION] UndoHistory
+
+inline constexpr size_t kUndoDepth = 100;
+
+struct UndoStep {
+  std::string Label;  // "delete segment", shown as "Undo: delete segment"
+  Snapshot Layout;    // the layout before the change (undo) or after it (redo)
+};
+
+struct UndoHistory {
+  std::deque<UndoStep> Undo;     // newest at the back, at most kUndoDepth
+  std::deque<UndoStep> Redo;     // newest at the back
+  std::optional<UndoStep> Open;  // a change in progress (drag, rename) since BeginChange
+  int64_t Changes = 0;           // layout changes, undos and redos so far
+  bool Unsaved = false;          // changes since the last save; cleared by "F"
+};
+
+// Snapshot before a change that may span passes (a drag, a rename). A change already open
+// under another label is ended first; one under the same label goes on.
+void BeginChange(App& app, const std::string& label);
+// Ends the open change (only one under `label`, when given): it becomes an undo step when
+// the layout differs from its snapshot.
+void EndChange(App& app, const char* label = nullptr);
+// Runs `change` as one undo step. An empty label names the step after what changed
+// ("new train", "delete item", ...).
+template <typename F>
+void UndoableChange(App& app, const std::string& label, F change) {
+  BeginChange(app, label);
+  change();
+  EndChange(app);
+}
+// Ctrl+Z and Ctrl+Y: restore the layout before the last step / after the last undone one.
+void UndoLast(App& app);
+void RedoLast(App& app);
+
+// [SECTION] Autosave
+
+struct Autosave {
+  double LastTime = 0;         // timer at the last periodic autosave (or the start)
+  int64_t WrittenChanges = 0;  // UndoHistory::Changes written by the last autosave
+  std::future<bool> Job;       // a periodic autosave being written in the background
+};
+
+inline constexpr double kAutosaveSeconds = 120.0;
+inline constexpr const char* kAutosaveData = "autosave.traindat.txt";
+inline constexpr const char* kAutosaveModels = "autosave.trainmod.txt";
+inline constexpr const char* kAutosaveOldData = "autosave-old.traindat.txt";
+inline constexpr const char* kAutosaveOldModels = "autosave-old.trainmod.txt";
+
+// Every pass: with changes not yet autosaved, writes them every 2 minutes of program time.
+void AutosaveTick(App& app);
+// At the end of the program: writes the world when changes are unsaved.
+void AutosaveOnExit(App& app);
+// After "F" saved both files: the autosave files are no longer needed.
+void SavedByUser(App& app);
+// At start-up, after the built-in world: offers to restore the autosave files.
+void OfferRecovery(App& app);
+
+}  // namespace velmora

@@ -1,0 +1,304 @@
+// Undo and redo of layout changes, and the autosave files, on an App over a fake platform.
+//
+// The main view has Scale 1000 and OffX = OffY = 0: world point (1000 x, 1000 y) lies at
+// window pixel (x, y). The layout, with gaps in the slots so that restoring must put every
+// record back into its own slot:
+//   track 1 "A" root (100, 100), six straights east; track 2 "B" root (100, 110), likewise;
+//   turnout 1 between A and B at their third segments
+//   track 4 "C" root (100, 300), four straights
+//   train 1 on A, train 5 on B; item 1 at (300, 100), item 3 at (300, 200)
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/undo.h"
+#include "app_fake_platform.h"
+#include "io/data_file.h"
+#include "io/model_file.h"
+#include "models/builders.h"
+#include "test_support.h"
+#include "world/editing.h"
+#include "world/track_language.h"
+#include "world/turnouts.h"
+#include "world/view.h"
+
+namespace velmora {
+namespace {
+
+using test::FakePlatform;
+
+// Answers "y" and types "stop" into input boxes.
+class YesUi : public NullUi {
+ public:
+  YesUi() : NullUi("y") {}
+  std::string InputBox(const std::string& prompt, std::string& text) override {
+    NullUi::InputBox(prompt, text);
+    text = "stop";
+    return text;
+  }
+};
+
+struct Fixture {
+  test::TempDir dir;
+  FakePlatform platform;
+  App app{platform, 1};
+
+  Fixture() {
+    app.ui = std::make_unique<YesUi>();
+    app.g.DataDir = dir.Path();
+    app.views.main = MainViewInit();
+    app.v().Scale = 1000;
+    app.v().OffX = app.v().OffY = 0;
+    app.g.FrameNo = 1;
+    World& w = app.world;
+    Random rng(1);
+    CreateBuiltinModels(w, rng);
+    w.Tracks[1] = BuildTrack(Log(), "A", "ffffff", 100000, 100000, 0, 0);
+    w.Tracks[2] = BuildTrack(Log(), "B", "ffffff", 100000, 110000, 0, 0);
+    w.Tracks[4] = BuildTrack(Log(), "C", "ffff", 100000, 300000, 0, 0);
+    PlaceTurnout(w, Log(), *w.Tracks[1], 2, *w.Tracks[2], 2);
+    NewTrain(w, Log(), 1, 0, 4, 3);
+    NewTrain(w, Log(), 2, 0, 5, 2);
+    w.Trains[5] = std::move(w.Trains[2]);
+    CreateItem(w, Log(), 1, 300000, 100000, 320000, 100000, 1, 0xC00000, 4);
+    CreateItem(w, Log(), 3, 300000, 200000, 320000, 200000, 2, 0x00C000, 4);
+  }
+
+  // The layout as the save writes it; the view record left out (it is not layout).
+  std::string Saved() const {
+    std::vector<const Model*> models;
+    for (const auto& m : app.world.Models) models.push_back(m.get());
+    return DataFileText(app.world, Control(), View()) + ModelFileText(models);
+  }
+  // One pass's key step and line editor with `key` read.
+  void Key(const std::string& key) {
+    platform.keys.push_back(key);
+    KeyStep(app);
+    LineInputStep(app);
+  }
+  void Keys(const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) Key(k);
+  }
+  void Mouse(int x, int y, int buttons) {
+    platform.mouse = MouseState{x, y, 0, buttons};
+    MouseStep(app);
+  }
+};
+
+struct ChangeCase {
+  const char* label;
+  int selTrack, ctrl, selItem;
+  bool pointerInView;
+  std::vector<std::string> keys;
+};
+
+// Every kind of layout change, undone and redone, gives back the exact layout.
+TEST(Undo, EveryKindOfChangeUndoesAndRedoesExactly) {
+  const std::string del = "\xFFS", ins = "\xFFR";
+  const ChangeCase cases[] = {
+      {"delete segment", 4, 0, 0, false, {"e", "-", del}},
+      {"insert segment", 4, 0, 0, false, {"e", ins}},
+      {"change segment", 4, 0, 0, false, {"e", "-", "L"}},
+      {"change segment", 4, 0, 0, false, {"e", "-", "7"}},
+      {"close track", 4, 0, 0, false, {"e", "c"}},
+      {"signals", 4, 0, 0, false, {"e", "-", "i"}},
+      {"turnout", 1, 0, 0, false, {"e", "-", "-", "-", "u"}},
+      {"rotate track", 1, 0, 0, false, {"<"}},
+      {"rename track", 1, 0, 0, false, {"i", "x", "y", "\r"}},
+      {"new train", 4, 0, 0, false, {"n"}},
+      {"new item", 0, 0, 0, true, {"n"}},
+      {"new track", 0, 0, 0, true, {ins}},
+      {"delete train", 0, 5, 0, false, {del}},
+      {"delete item", 0, 0, 3, false, {del}},
+      {"delete track", 1, 0, 0, false, {del}},
+      {"cleanup the world", 0, 0, 0, false, {del}},
+      {"change item model", 0, 0, 1, false, {"+"}},
+      {"change train size", 0, 1, 0, false, {"-"}},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fixture f;
+    f.app.g.SelTrack = c.selTrack;
+    f.app.g.Ctrl = c.ctrl;
+    f.app.g.SelItem = c.selItem;
+    if (c.pointerInView) f.Mouse(200, 400, 0);
+    const std::string before = f.Saved();
+    f.Keys(c.keys);
+    const std::string after = f.Saved();
+    ASSERT_NE(before, after);
+    ASSERT_EQ(f.app.undo.Undo.size(), 1u);
+    EXPECT_EQ(f.app.undo.Undo.back().Label, c.label);
+
+    f.Key(kKeyUndo);
+    EXPECT_EQ(f.Saved(), before);
+    EXPECT_EQ(f.app.g.StatusText, std::string("Undo: ") + c.label);
+    f.Key(kKeyRedo);
+    EXPECT_EQ(f.Saved(), after);
+    EXPECT_EQ(f.app.g.StatusText, std::string("Redo: ") + c.label);
+    f.Key(kKeyUndo);
+    EXPECT_EQ(f.Saved(), before);
+  }
+}
+
+TEST(Undo, LoadIsOneStepAndTakesBackItsModels) {
+  Fixture f;
+  test::WriteFile(f.dir.File("traindat.txt"),
+                  "track\r\n  Loaded\r\n  0\r\n  0\r\n  0\r\n  0\r\n  ffff\r\ntrackend\r\n");
+  test::WriteFile(f.dir.File("trainmod.txt"), "model\r\n  Extra\r\n  7AFF\r\nendmodel\r\n");
+  const std::string before = f.Saved();
+  f.Key("f");
+  ASSERT_NE(FindTrack(f.app.world, "Loaded"), 0);
+  ASSERT_NE(FindModel(f.app.world, "Extra"), 0);
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.g.StatusText, "Undo: load");
+  EXPECT_EQ(f.Saved(), before);
+  EXPECT_EQ(FindModel(f.app.world, "Extra"), 0);
+}
+
+TEST(Undo, EditorCursorAndSelectionFollowTheRestoredWorld) {
+  Fixture f;
+  f.app.g.SelTrack = 4;
+  f.Keys({"e", "-", "-", "\xFF" "S"});  // deletes the second segment of C
+  f.Key(kKeyUndo);
+  Track* c = f.app.world.Tracks[4].get();
+  ASSERT_NE(f.app.g.CurSeg, nullptr);
+  EXPECT_EQ(f.app.g.CurSeg->Track, c);
+  EXPECT_EQ(c->Segments.size(), 4u);
+  // The editor goes on working on the restored track.
+  f.Key("\xFF" "S");
+  EXPECT_EQ(c->Segments.size(), 3u);
+
+  // Undoing a new train that is controlled clears the control.
+  Fixture g;
+  g.app.g.SelTrack = 4;
+  g.Key("n");
+  g.app.g.Ctrl = 2;
+  g.app.g.SelTrack = 0;
+  g.Key(kKeyUndo);
+  EXPECT_EQ(g.app.world.Trains[2], nullptr);
+  EXPECT_EQ(g.app.g.Ctrl, 0);
+}
+
+TEST(Undo, DragOfATrackRootIsOneStep) {
+  Fixture f;
+  f.Mouse(100, 300, 1);  // click on C's root selects it
+  f.Mouse(100, 300, 0);
+  ASSERT_EQ(f.app.g.SelTrack, 4);
+  const std::string before = f.Saved();
+  for (int i = 0; i < 40; ++i) f.Mouse(100 + i, 300, 1);  // long press, moving
+  f.Mouse(139, 300, 0);
+  EXPECT_EQ(f.app.world.Tracks[4]->X, 139000);
+  ASSERT_EQ(f.app.undo.Undo.size(), 1u);
+  EXPECT_EQ(f.app.undo.Undo.back().Label, "move track");
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.Saved(), before);
+}
+
+TEST(Undo, NewChangeAfterUndoDropsRedo) {
+  Fixture f;
+  f.app.g.SelTrack = 1;
+  f.Key("<");
+  f.Key(kKeyUndo);
+  f.Key(">");
+  f.Key(kKeyRedo);
+  EXPECT_EQ(f.app.g.StatusText, "Nothing to redo");
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 504);
+}
+
+TEST(Undo, KeepsTheLastHundredSteps) {
+  Fixture f;
+  f.app.g.SelTrack = 1;
+  for (int i = 0; i < 101; ++i) f.Key("<");  // angle 8 * 101 = 808 = 296 (mod 512)
+  for (int i = 0; i < 100; ++i) {
+    f.Key(kKeyUndo);
+    ASSERT_NE(f.app.g.StatusText, "Nothing to undo") << "undo " << i + 1;
+  }
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);  // the first step was dropped
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.g.StatusText, "Nothing to undo");
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+}
+
+TEST(Undo, DrivingAndSwitchingAreNotUndone) {
+  Fixture f;
+  f.app.g.Ctrl = 1;
+  f.Keys({".", ".", "s", "\t"});  // speed, stop, next train
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.g.StatusText, "Nothing to undo");
+  EXPECT_EQ(f.app.world.Trains[1]->Speed, 2);
+
+  // Driving after an edit survives the edit's undo.
+  f.app.g.Ctrl = 1;
+  f.app.g.SelTrack = 4;
+  f.Key("<");
+  f.app.g.SelTrack = 0;
+  f.Keys({"l", "a"});
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.g.StatusText, "Undo: rotate track");
+  EXPECT_EQ(f.app.world.Trains[1]->Speed, 12);
+  EXPECT_EQ(f.app.world.Trains[1]->Control, CtlStop | CtlAssist);
+  EXPECT_EQ(f.app.undo.Undo.size(), 0u);
+}
+
+TEST(Undo, UndoKeysAreNotTextInTheLineEditor) {
+  Fixture f;
+  f.app.g.SelTrack = 1;
+  f.Keys({"<", "i", "z", kKeyUndo, kKeyRedo});
+  EXPECT_EQ(f.app.world.Tracks[1]->Name, "zA");
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+  f.Key("\r");
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+}
+
+// An autosave text read back gives the records in their slots: what recovery relies on.
+TEST(Undo, SplitDataFileRestoresEveryRecordIntoItsSlot) {
+  Fixture f;
+  std::string rest;
+  Snapshot s = SplitDataFile(DataFileText(f.app.world, Control(), View()), rest);
+  Snapshot captured = CaptureLayout(f.app.world, nullptr);
+  captured.Models.clear();  // models come from the model file
+  EXPECT_TRUE(SameLayout(s, captured));
+  EXPECT_NE(rest.find("view\r\n"), std::string::npos);
+  Fixture g;
+  for (auto& slot : g.app.world.Tracks) slot.reset();
+  RestoreLayout(g.app.world, s, false);
+  EXPECT_EQ(g.Saved(), f.Saved());
+}
+
+TEST(Autosave, WritesUnsavedChangesEveryTwoMinutesAndSaveRemovesThem) {
+  Fixture f;
+  const std::string data = f.dir.File(kAutosaveData), models = f.dir.File(kAutosaveModels);
+  f.platform.clock = 500;
+  AutosaveTick(f.app);  // no change yet
+  f.app.autosave.LastTime = 0;
+  f.app.g.SelTrack = 1;
+  f.platform.clock = 100;
+  f.Key("<");
+  AutosaveTick(f.app);  // not yet two minutes
+  EXPECT_FALSE(f.app.autosave.Job.valid());
+  f.platform.clock = 120;
+  AutosaveTick(f.app);
+  ASSERT_TRUE(f.app.autosave.Job.valid());
+  f.app.autosave.Job.wait();
+  EXPECT_EQ(test::ReadFile(data), DataFileText(f.app.world, f.app.g, f.app.v()));
+  EXPECT_NE(test::ReadFile(models).find("model"), std::string::npos);
+  AutosaveTick(f.app);  // collects the job
+  f.platform.clock = 300;
+  AutosaveTick(f.app);  // nothing changed since
+  EXPECT_FALSE(f.app.autosave.Job.valid());
+
+  f.Key("F");
+  EXPECT_FALSE(f.app.undo.Unsaved);
+  EXPECT_EQ(test::ReadFile(data), "");
+  EXPECT_EQ(test::ReadFile(models), "");
+  AutosaveOnExit(f.app);  // saved: nothing written on exit
+  EXPECT_EQ(test::ReadFile(data), "");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,113 @@
+// The real program, headless: undo and redo keys, the autosave files written on exit and
+// the offer to restore them at the next start.
+//
+// Each run empties the built-in world and loads the small layout of e2e_layout.h.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e_layout.h"
+#include "test_support.h"
+
+namespace velmora {
+namespace {
+
+using test::kLayout;
+using test::kLoadLayout;
+using test::kSaveAndQuit;
+
+const char* kSelectNorth = "mouse 140 240 1\npass 1\nmouse 140 240 0\npass 1\n";
+
+class DataDir {
+ public:
+  DataDir() {
+    test::WriteFile(dir_.File("trainini.txt"), "# no maps\r\n");
+    test::WriteFile(dir_.File("traindat.txt"), kLayout);
+    test::WriteFile(dir_.File("trainmod.txt"), "# no models\r\n");
+  }
+  test::RunResult Run(const std::string& script) {
+    test::WriteFile(dir_.File("script.txt"), script);
+    return test::RunVelmora("--headless --seed 7 --data-dir " + dir_.Path() + " --script " +
+                            dir_.File("script.txt"));
+  }
+  std::string Read(const std::string& name) const { return test::ReadFile(dir_.File(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
+
+ private:
+  test::TempDir dir_;
+};
+
+// A saved data file without its view record (the editor's cursor moves the view).
+std::string LayoutOf(const std::string& saved) { return saved.substr(0, saved.find("\r\nview\r\n")); }
+
+// The layout saved without any edit, for comparison.
+std::string OriginalSave() {
+  DataDir d;
+  EXPECT_EQ(d.Run(std::string(kLoadLayout) + kSaveAndQuit).ExitCode, 0);
+  return LayoutOf(d.Read("traindat.txt"));
+}
+
+TEST(EndToEndUndo, UndoneChangesSaveTheOriginalFile) {
+  const std::string original = OriginalSave();
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* logged;
+  } cases[] = {
+      {"editor delete", std::string(kSelectNorth) +
+                            "key e\npass 1\nkey -\npass 1\nkey Delete\npass 1\n"
+                            "key Ctrl+Z\npass 1\nkey e\npass 1\n",
+       "Undo: delete segment"},
+      {"cleanup", "key Delete\nkey y\npass 2\nkey Ctrl+Z\npass 2\n", "Undo: cleanup the world"},
+      {"rotate, undo, redo, undo", std::string(kSelectNorth) +
+                                       "key <\npass 1\nkey Ctrl+Z\npass 1\nkey Ctrl+Y\npass 1\n"
+                                       "key Ctrl+Z\npass 1\n",
+       "Redo: rotate track"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir d;
+    ASSERT_EQ(d.Run(std::string(kLoadLayout) + c.keys + kSaveAndQuit).ExitCode, 0);
+    EXPECT_EQ(LayoutOf(d.Read("traindat.txt")), original);
+    EXPECT_NE(d.Read("trainlog.txt").find(c.logged), std::string::npos);
+    EXPECT_FALSE(d.Exists("autosave.traindat.txt"));  // the save removed it
+  }
+}
+
+// ESC after an edit leaves the autosave files; the next start asks, and "y" brings the
+// world back exactly as it was, view included.
+TEST(EndToEndUndo, EscAfterAnEditLeavesAutosaveAndYesRestoresIt) {
+  DataDir d;
+  ASSERT_EQ(d.Run(std::string(kLoadLayout) + kSelectNorth + "key <\npass 2\nkey Esc\npass 1\n").ExitCode, 0);
+  EXPECT_EQ(d.Read("traindat.txt"), kLayout);  // the user's file is untouched
+  const std::string autosaved = d.Read("autosave.traindat.txt");
+  ASSERT_NE(autosaved.find("  North\r\n  999900000   # X\r\n  1000000000  # Y\r\n  0           # Z\r\n"
+                           "  8           # Angle"),
+            std::string::npos);
+  EXPECT_NE(d.Read("autosave.trainmod.txt").find("model\r\n  House\r\n"), std::string::npos);
+  EXPECT_NE(d.Read("trainlog.txt").find("Autosave: unsaved work written to"), std::string::npos);
+
+  ASSERT_EQ(d.Run(std::string("key y\npass 2\n") + kSaveAndQuit).ExitCode, 0);
+  EXPECT_EQ(d.Read("traindat.txt"), autosaved);
+  EXPECT_FALSE(d.Exists("autosave.traindat.txt"));
+  EXPECT_FALSE(d.Exists("autosave.trainmod.txt"));
+}
+
+TEST(EndToEndUndo, NoKeepsTheAutosaveFilesUnderTheOldNames) {
+  DataDir d;
+  ASSERT_EQ(d.Run(std::string(kLoadLayout) + "key Delete\nkey y\npass 1\nkey Close\npass 1\n").ExitCode, 0);
+  const std::string data = d.Read("autosave.traindat.txt"), models = d.Read("autosave.trainmod.txt");
+  ASSERT_NE(data, "");
+  EXPECT_EQ(data.find("\r\ntrack\r\n"), std::string::npos);  // cleaned up: no tracks
+
+  ASSERT_EQ(d.Run("key n\npass 2\nkey F\nkey y\npass 2\nkey Esc\npass 1\n").ExitCode, 0);
+  EXPECT_FALSE(d.Exists("autosave.traindat.txt"));
+  EXPECT_EQ(d.Read("autosave-old.traindat.txt"), data);
+  EXPECT_EQ(d.Read("autosave-old.trainmod.txt"), models);
+  // Started normally: the built-in world was saved, and the save kept the old pair.
+  EXPECT_NE(d.Read("traindat.txt").find("  Big western\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora
