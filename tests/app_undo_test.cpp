@@ -143,6 +143,34 @@ TEST(Undo, EveryKindOfChangeUndoesAndRedoesExactly) {
   }
 }
 
+// Changes in a row, each snapshot built on the one before: undoing them all gives the
+// start back, redoing them all the end.
+TEST(Undo, ChangesInARowUndoAndRedoToTheEnds) {
+  Fixture f;
+  const std::string start = f.Saved();
+  auto select = [&f](int track, int ctrl, int item) {
+    f.app.g.SelTrack = track;
+    f.app.g.Ctrl = ctrl;
+    f.app.g.SelItem = item;
+  };
+  select(1, 0, 0);
+  f.Key("<");
+  select(0, 0, 1);
+  f.Key("+");
+  select(0, 5, 0);
+  f.Key("\xFF" "S");
+  select(2, 0, 0);
+  f.Keys({"i", "2", "\r"});
+  select(4, 0, 0);
+  f.Keys({"e", "-", "\xFF" "S", "e"});
+  const std::string end = f.Saved();
+  ASSERT_EQ(f.app.undo.Undo.size(), 5u);
+  for (int i = 0; i < 5; ++i) f.Key(kKeyUndo);
+  EXPECT_EQ(f.Saved(), start);
+  for (int i = 0; i < 5; ++i) f.Key(kKeyRedo);
+  EXPECT_EQ(f.Saved(), end);
+}
+
 TEST(Undo, LoadIsOneStepAndTakesBackItsModels) {
   Fixture f;
   test::WriteFile(f.dir.File("traindat.txt"),

@@ -343,7 +343,7 @@ void StartLineInput(App& app) {
   Control& g = app.g;
   g.Cmd = "(i)";
   if (SlotAt(app.world.Tracks, g.SelTrack)) {
-    BeginChange(app, "rename track");  // ended with the line input
+    BeginChange(app, kRenameTrack);  // ended with the line input
     BeginLineInput(app, "Track Name:", g.SelTrack, 100, 100, 20, 0xC0FFC0, 0x206020);
   } else {
     BeginLineInput(app, "LoopEdit test:", 0, 100, 100, 20, 0xC0FFC0, 0x206020);

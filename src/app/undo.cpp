@@ -39,6 +39,7 @@ template <typename T, size_t N, typename Format>
 std::vector<SlotChunk> CaptureTable(const SlotTable<T, N>& table,
                                     const std::vector<SlotChunk>* like, Format format) {
   std::vector<SlotChunk> out;
+  out.reserve(like ? like->size() + 1 : 0);
   size_t at = 0;
   for (int i = 1; i < static_cast<int>(N); ++i)
     if (table[i]) out.push_back({i, Share(like, at, i, format(*table[i], i))});
@@ -84,6 +85,24 @@ Snapshot CaptureLayout(const World& w, const Snapshot* like) {
   }
   return s;
 }
+
+namespace {
+
+// A snapshot that takes the tracks, items and models of `known` as they are and captures
+// only what changes between edits: the trains and the turnouts.
+Snapshot CaptureMoving(const World& w, const Snapshot& known) {
+  Snapshot s;
+  s.Tracks = known.Tracks;
+  s.Items = known.Items;
+  s.Models = known.Models;
+  s.Turnouts = CaptureTable(w.Turnouts, &known.Turnouts,
+                            [](const Turnout& t, int i) { return TurnoutBlock(t, i); });
+  s.Trains = CaptureTable(w.Trains, &known.Trains,
+                          [&w](const Train& t, int i) { return TrainBlock(w, t, i); });
+  return s;
+}
+
+}  // namespace
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
   if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts) ||
@@ -286,11 +305,20 @@ const Snapshot* Newest(const UndoHistory& h) {
 
 }  // namespace
 
+namespace {
+
+bool RenameGoesOn(const App& app) {
+  return app.undo.Open && app.undo.Open->Label == kRenameTrack && app.g.Cmd.starts_with("(i)");
+}
+
+}  // namespace
+
 void BeginChange(App& app, const std::string& label) {
   UndoHistory& h = app.undo;
-  if (h.Open && h.Open->Label == label) return;
+  if (h.Open && (h.Open->Label == label || RenameGoesOn(app))) return;
   EndChange(app);
-  h.Open = UndoStep{label, CaptureLayout(app.world, Newest(h))};
+  h.Open = UndoStep{label, h.Latest ? CaptureMoving(app.world, *h.Latest)
+                                    : CaptureLayout(app.world, Newest(h))};
 }
 
 void EndChange(App& app, const char* label) {
@@ -299,8 +327,10 @@ void EndChange(App& app, const char* label) {
   UndoStep step = std::move(*h.Open);
   h.Open.reset();
   Snapshot after = CaptureLayout(app.world, &step.Layout);
-  if (SameLayout(step.Layout, after)) return;
-  if (step.Label.empty()) step.Label = DescribeChange(step.Layout, after);
+  const bool same = SameLayout(step.Layout, after);
+  if (step.Label.empty() && !same) step.Label = DescribeChange(step.Layout, after);
+  h.Latest = std::move(after);
+  if (same) return;
   h.Undo.push_back(std::move(step));
   if (h.Undo.size() > kUndoDepth) h.Undo.pop_front();
   h.Redo.clear();
@@ -320,8 +350,10 @@ void Travel(App& app, std::deque<UndoStep>& from, std::deque<UndoStep>& to, cons
   }
   UndoStep step = std::move(from.back());
   from.pop_back();
-  Snapshot now = CaptureLayout(app.world, &step.Layout);
+  Snapshot now = app.undo.Latest ? CaptureMoving(app.world, *app.undo.Latest)
+                                 : CaptureLayout(app.world, &step.Layout);
   RestoreKeepingDriving(app, step.Layout);
+  app.undo.Latest.reset();  // a restore may differ from its snapshot (a refused record)
   const std::string text = std::string(verb) + ": " + step.Label;
   SetStatus(app.g, text);
   app.log.Line(text);

@@ -54,6 +54,7 @@ Snapshot SplitDataFile(const std::string& text, std::string& rest);
 // [SECTION] UndoHistory
 
 inline constexpr size_t kUndoDepth = 100;
+inline constexpr const char* kRenameTrack = "rename track";  // open while the name is typed
 
 struct UndoStep {
   std::string Label;  // "delete segment", shown as "Undo: delete segment"
@@ -64,12 +65,17 @@ struct UndoHistory {
   std::deque<UndoStep> Undo;     // newest at the back, at most kUndoDepth
   std::deque<UndoStep> Redo;     // newest at the back
   std::optional<UndoStep> Open;  // a change in progress (drag, rename) since BeginChange
+  // The layout after the last change. Tracks, items and models change only inside changes,
+  // so until the next one begins its blocks for them stand for the world's and need not
+  // be formatted again; trains and turnouts move and switch, and are always captured.
+  std::optional<Snapshot> Latest;
   int64_t Changes = 0;           // layout changes, undos and redos so far
   bool Unsaved = false;          // changes since the last save; cleared by "F"
 };
 
 // Snapshot before a change that may span passes (a drag, a rename). A change already open
-// under another label is ended first; one under the same label goes on.
+// under another label is ended first; one under the same label goes on, and so does a
+// rename while its line input is open (a drag meanwhile joins the rename's step).
 void BeginChange(App& app, const std::string& label);
 // Ends the open change (only one under `label`, when given): it becomes an undo step when
 // the layout differs from its snapshot.

@@ -3,8 +3,10 @@
 #include "io/data_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "io/line_reader.h"
 #include "io/safe_file.h"
@@ -27,27 +29,40 @@ constexpr size_t kMaxExpandedDescription = 200000;
 
 // [SECTION] Writing
 
+// Appends in place: a save or an undo snapshot of a large world writes tens of thousands
+// of lines, so no line builds temporary strings.
 struct Writer {
   std::string text;
-  void Line(const std::string& line) {
-    text += line;
-    text += "\r\n";
+  void Line(std::string_view line) {
+    text.append(line);
+    text.append("\r\n");
   }
-  void Number(int64_t value, const std::string& comment) {
-    std::string digits = to_string(value);
-    digits.resize(std::max<size_t>(digits.size(), 12), ' ');
-    Line("  " + digits + "# " + comment);
+  void Number(int64_t value, std::string_view comment) {
+    char digits[24];
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    text.append("  ");
+    text.append(digits, n);
+    if (n < 12) text.append(12 - n, ' ');
+    text.append("# ");
+    Line(comment);
   }
-  void Color(int32_t value, const std::string& comment) {
+  void Color(int32_t value, std::string_view comment) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(value));
-    Line(std::string("  0x") + hex + "    # " + comment);
+    text.append("  0x");
+    text.append(hex);
+    text.append("    # ");
+    Line(comment);
   }
-  void Name(const std::string& name) { Line("  " + name); }
-  void Banner(const std::string& title) {
-    for (const std::string& line : {std::string(kSeparator), std::string("#"), "# " + title,
-                                    std::string("#"), std::string(kSeparator)})
-      Line(line);
+  void Name(std::string_view name) {
+    text.append("  ");
+    Line(name);
+  }
+  void Banner(std::string_view title) {
+    for (std::string_view line : {std::string_view(kSeparator), std::string_view("#")}) Line(line);
+    text.append("# ");
+    Line(title);
+    for (std::string_view line : {std::string_view("#"), std::string_view(kSeparator)}) Line(line);
   }
 };
 
@@ -413,6 +428,7 @@ void LoadRecords(DataLoad& d) {
 template <typename WriteFn>
 std::string Block(WriteFn write) {
   Writer out;
+  out.text.reserve(512);  // most records fit: one allocation each
   write(out);
   return out.text;
 }
