@@ -238,7 +238,7 @@ TEST(HelpScreenTest, PageCoversTheTop400PixelsAndAnyKeyClosesIt) {
   EXPECT_TRUE(rowHasText(0));   // rule
   EXPECT_TRUE(rowHasText(48));  // "Quit: ..."
   EXPECT_FALSE(rowHasText(47));
-  EXPECT_FALSE(rowHasText(49));
+  EXPECT_TRUE(rowHasText(49));  // "Undo: ..."
   for (int line = 50; line < 59; ++line) EXPECT_FALSE(rowHasText(line)) << line;
   EXPECT_EQ(GetPixel(img, 477, 477), 0x106010u);
   // Blended at alpha 200 over black: 0x10 -> 12, 0x60 -> 75.

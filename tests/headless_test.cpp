@@ -50,6 +50,13 @@ TEST(ScriptParseTest, KeyNamesGiveTheirCodes) {
   EXPECT_EQ(KeysForName("ShiftTab"), (std::vector<std::string>{"\xFF\x0F", "\t"}));
   EXPECT_EQ(KeysForName("+"), std::vector<std::string>{"+"});
   EXPECT_TRUE(KeysForName("").empty());
+  // Undo and redo: the recorder writes the names a script reads back.
+  for (const char* name : {"Ctrl+Z", "Ctrl+Y"}) {
+    ASSERT_EQ(KeysForName(name).size(), 1u) << name;
+    EXPECT_EQ(ScriptKeyName(KeysForName(name)[0]), name);
+  }
+  EXPECT_EQ(KeysForName("Ctrl+Z")[0], "\x1a");
+  EXPECT_EQ(KeysForName("Ctrl+Y")[0], "\x19");
 }
 
 TEST(HeadlessTest, PassesRunWithTheCurrentInputThenKeysReturnEsc) {

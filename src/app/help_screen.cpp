@@ -62,7 +62,7 @@ const std::array<std::string, 50> kHelpPage = {
     "Debug info:  d (on/off)",
     "",
     "Quit:        ESC, Alt+F4",
-    "",
+    "Undo:        Ctrl+Z, redo: Ctrl+Y or Ctrl+Shift+Z",
 };
 
 }  // namespace
