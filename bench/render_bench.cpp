@@ -3,7 +3,7 @@
 // Every benchmark measures, before its loop, how long plain fills of the images it draws
 // into take (the main image for one view, all four images for a frame), and reports
 // x_fill = time per iteration / time of those fills. BM_Baseline_Fill* are the fills
-// themselves, for reference.
+// themselves, for reference. allocs is the number of heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/alloc_counter.h"
 #include "models/builders.h"
 #include "render/frame.h"
 #include "render/maps.h"
@@ -56,15 +57,22 @@ double FillSeconds(std::vector<Image*> images) {
 }
 
 // Runs body once per iteration and reports its cost as a multiple of fillSeconds.
+// Runs body once per iteration and reports its cost as a multiple of fillSeconds and its
+// heap allocations per iteration. One untimed run first, so that buffers kept between
+// frames have their steady size.
 template <typename Body>
 void Measure(benchmark::State& state, double fillSeconds, Body&& body) {
+  body();
+  const int64_t allocationsBefore = test::HeapAllocations();
   const auto start = Clock::now();
   for (auto _ : state) {
     body();
     benchmark::ClobberMemory();
   }
   const double perIteration = Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
+  const double iterations = static_cast<double>(state.iterations());
   state.counters["x_fill"] = perIteration / fillSeconds;
+  state.counters["allocs"] = static_cast<double>(test::HeapAllocations() - allocationsBefore) / iterations;
 }
 
 struct Scene {
@@ -74,6 +82,7 @@ struct Scene {
   Image window{640, 480, 0};
   Image mainImage{478, 478};
   Image smallImage{158, 158};
+  FrameCache cache;  // kept from frame to frame, as the program keeps it
 };
 
 // The start-up world as the first pass shows it: ground, ten tracks, turnouts, eight
@@ -136,7 +145,8 @@ void BM_RenderMain_Builtin(benchmark::State& state) {
   const double fill = FillSeconds({&s.mainImage});
   Measure(state, fill, [&] {
     View v = s.views.main;
-    RenderView(s.mainImage, s.w, s.g, v, LayerFull | LayerMarks | LayerLabels | LayerEditor, kFrozenClock);
+    CollectAllTrainPoints(s.w, s.cache);
+    RenderView(s.mainImage, s.w, s.g, v, LayerFull | LayerMarks | LayerLabels | LayerEditor, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_RenderMain_Builtin)->Arg(0)->Arg(1)->ArgName("patchwork");
@@ -145,14 +155,33 @@ void BM_RenderFrame_Builtin(benchmark::State& state) {
   Scene s;
   BuiltinScene(s);
   s.views.main.MapActive = state.range(0) ? -1 : 0;
-  s.views.main.GridOn = -1;
+  s.views.main.GridOn = state.range(1) ? -1 : 0;
   const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
   Measure(state, fill, [&] {
     Views views = s.views;
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock);
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
 }
-BENCHMARK(BM_RenderFrame_Builtin)->Arg(0)->Arg(1)->ArgName("patchwork");
+BENCHMARK(BM_RenderFrame_Builtin)->Args({0, 0})->Args({0, 1})->Args({1, 1})->ArgNames({"patchwork", "grid"});
+
+// The same frame with the debug overlay and the FPS lines on, a controlled train and a
+// selected item: every panel and overlay string is drawn.
+void BM_RenderFrame_BuiltinOverlays(benchmark::State& state) {
+  Scene s;
+  BuiltinScene(s);
+  s.views.main.MapActive = -1;
+  s.views.main.GridOn = -1;
+  s.views.main.Debug = -1;
+  s.g.OhdFps = 1;
+  s.g.Ctrl = 1;
+  s.g.SelItem = 1;
+  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
+  Measure(state, fill, [&] {
+    Views views = s.views;
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
+  });
+}
+BENCHMARK(BM_RenderFrame_BuiltinOverlays);
 
 void BM_DrawGrid(benchmark::State& state) {
   Scene s;
@@ -178,10 +207,22 @@ void BM_RenderFrame_Heavy(benchmark::State& state) {
   const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
   Measure(state, fill, [&] {
     Views views = s.views;
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock);
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_RenderFrame_Heavy)->Unit(benchmark::kMillisecond);
+
+// A whole rendered pass of the heavy world: every train steps, then the frame.
+void BM_Pass_Heavy(benchmark::State& state) {
+  Scene s;
+  HeavyScene(s);
+  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
+  Measure(state, fill, [&] {
+    StepAllTrains(s.w);
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
+  });
+}
+BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

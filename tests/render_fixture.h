@@ -8,7 +8,13 @@
 
 #include "models/builders.h"
 #include "platform/image.h"
+#include "platform/random.h"
+#include "render/frame.h"
+#include "sim/train_motion.h"
+#include "world/builtin_world.h"
 #include "world/control.h"
+#include "world/numeric.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace velmora::test {
@@ -43,6 +49,23 @@ inline void PutModel(World& w, int slot, const std::string& code) {
   w.Models[slot] = std::make_unique<Model>();
   w.Models[slot]->Name = "M" + std::to_string(slot);
   w.Models[slot]->Code = code;
+}
+
+// The start-up world as the program shows it after its first pass: ground, built-in
+// tracks, turnouts, trains, models and items, the main view centred on track 5.
+inline void BuiltinScene(World& w, Control& g, Views& views, uint64_t seed = 1) {
+  Random rng(seed);
+  views = Views{MainViewInit(), OverviewInit(), TrainViewInit()};
+  BuildGround(g, rng);
+  BuildBuiltinTracks(w, Log());
+  PlaceBuiltinTurnouts(w, Log());
+  const Track& t = *w.Tracks[5];
+  CentreOn(views.main, RoundHalfEven((static_cast<double>(t.MinX) + t.MaxX) / 2),
+           RoundHalfEven((static_cast<double>(t.MinY) + t.MaxY) / 2));
+  PlaceBuiltinTrains(w, Log(), rng);
+  CreateBuiltinModels(w, rng);
+  PlaceBuiltinItems(w, Log());
+  StepAllTrains(w);
 }
 
 }  // namespace velmora::test

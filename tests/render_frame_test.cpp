@@ -295,6 +295,75 @@ TEST(Ground, PatchworkOf30000RandomPatches) {
   EXPECT_EQ(again.Ground[12345].Color, g.Ground[12345].Color);
 }
 
+// The patchwork drawn from its column and row ranges must equal the patch-by-patch test,
+// at every zoom and wherever the view lies against the patchwork's edges.
+TEST(Ground, RangeOfPatchesEqualsTestingEveryPatch) {
+  World w;
+  Control g;
+  g.HelpMan = 0;
+  Random rng(5);
+  BuildGround(g, rng);
+  Control general = g;
+  general.GroundLayout = GroundGrid{};  // no known layout: every patch tested
+  struct Case {
+    int32_t scale;
+    int64_t x, y;  // world point at the view centre
+  } cases[] = {
+      {1500, 1000000000, 1000000000}, {100000, 1000000000, 1000000000}, {12500, 990000000, 992500000},
+      {10, 990100000, 992600000},     {333, 1010000000, 1007500000},    {1000, 990000000, 1000050000},
+      {7, 995000017, 999999983},      {2000, 1020000000, 1000000000},   {100000, 900000000, 900000000},
+  };
+  for (const Case& c : cases) {
+    for (const int32_t size : {478, 158}) {
+      View v = SquareView(size, c.scale);
+      v.MapActive = -1;
+      CentreOn(v, c.x, c.y);
+      Image fast(size, size), slow(size, size);
+      RenderView(fast, w, g, v, LayerFull, kClock);
+      RenderView(slow, w, general, v, LayerFull, kClock);
+      ASSERT_EQ(fast.Pixels, slow.Pixels) << c.scale << " " << c.x << " " << c.y << " " << size;
+    }
+  }
+  // A patch list that does not match the layout is drawn patch by patch.
+  g.Ground.pop_back();
+  View v = SquareView(100, 100000);
+  v.MapActive = -1;
+  CentreOn(v, 1010000000, 1007500000);
+  Image img(100, 100);
+  RenderView(img, w, g, v, LayerFull, kClock);
+  EXPECT_EQ(GetPixel(img, 49, 49), g.Ground[29998].Color);
+}
+
+// A frame drawn with the buffers of earlier frames (trains moved, panels and overlays
+// changed in between) equals the same frame drawn from scratch.
+TEST(Frame, KeptBuffersGiveTheSameFrameAsFreshOnes) {
+  World w;
+  Control g;
+  Views views;
+  test::BuiltinScene(w, g, views);
+  views.main.MapActive = -1;
+  views.main.GridOn = -1;
+  Image window(640, 480, 0), mainImage(478, 478), smallImage(158, 158);
+  Image window2(640, 480, 0), mainImage2(478, 478), smallImage2(158, 158);
+  FrameCache kept;
+  const struct {
+    int ctrl, selItem, ohdFps, debug;
+  } steps[] = {{1, 0, 1, -1}, {0, 3, 0, 0}, {2, 0, 2, -1}, {0, 0, 0, 0}};
+  for (const auto& step : steps) {
+    g.Ctrl = step.ctrl;
+    g.SelItem = step.selItem;
+    g.OhdFps = step.ohdFps;
+    views.main.Debug = step.debug;
+    for (int i = 0; i < 40; ++i) StepAllTrains(w);
+    Views a = views, b = views;
+    Control ga = g, gb = g;
+    RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
+    RenderFrame(window2, mainImage2, smallImage2, w, gb, b, kClock);
+    ASSERT_EQ(window.Pixels, window2.Pixels) << step.ctrl;
+    ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << step.ctrl;
+  }
+}
+
 TEST(Ground, PatchworkNeedsTheFullLayerAndMapActive) {
   World w;
   Control g;

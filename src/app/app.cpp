@@ -101,7 +101,7 @@ bool Pass(App& app) {
   g.Render = DecideRender(g);
   if (g.Render == 1) {
     RenderFrame(app.window, app.mainImage, app.smallImage, app.world, g, app.views,
-                [&app] { return app.Timer(); });
+                [&app] { return app.Timer(); }, app.frameCache);
     UpdatePointer(app);
   }
   MouseStep(app);

@@ -51,6 +51,7 @@ struct App {
   Image window{kWindowWidth, kWindowHeight, 0};
   Image mainImage{478, 478};         // MainImage
   Image smallImage{158, 158};        // SmallImage
+  FrameCache frameCache;             // kept by RenderFrame from one frame to the next
   Log log;
   Console console;
   LineEditor line;

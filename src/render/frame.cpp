@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "models/model_code.h"
@@ -45,15 +47,17 @@ void Line(Image& img, const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t
 // [SECTION] Ground patchwork
 
 void BuildGround(Control& g, Random& rng) {
+  constexpr int32_t kCols = 200, kRows = 150, kSize = 100000;
   g.Ground.clear();
-  g.Ground.reserve(200 * 150);
-  for (int32_t i = 0; i < 200; ++i) {
-    for (int32_t j = 0; j < 150; ++j) {
+  g.Ground.reserve(kCols * kRows);
+  g.GroundLayout = GroundGrid{990000000, 992500000, kSize, kCols, kRows};
+  for (int32_t i = 0; i < kCols; ++i) {
+    for (int32_t j = 0; j < kRows; ++j) {
       GroundPatch p;
-      p.X1 = 990000000 + 100000 * i;
-      p.Y1 = 992500000 + 100000 * j;
-      p.X2 = p.X1 + 100000;
-      p.Y2 = p.Y1 + 100000;
+      p.X1 = g.GroundLayout.X0 + kSize * i;
+      p.Y1 = g.GroundLayout.Y0 + kSize * j;
+      p.X2 = p.X1 + kSize;
+      p.Y2 = p.Y1 + kSize;
       const auto red = static_cast<uint32_t>(30 + std::floor(10 * rng.Uniform()));
       const auto green = static_cast<uint32_t>(60 + std::floor(50 * rng.Uniform()));
       const auto blue = static_cast<uint32_t>(30 + std::floor(20 * rng.Uniform()));
@@ -63,23 +67,67 @@ void BuildGround(Control& g, Random& rng) {
   }
 }
 
-static void DrawPatchwork(Image& target, const Control& g, const View& v) {
-  // BoxVisible needs an end of one span strictly inside the other, so a patch whose spans
-  // miss the view's closed spans is skipped here without the call.
-  const int64_t s = v.Scale;
-  const int64_t ax = -static_cast<int64_t>(v.OffX) * s, bx = (v.SizeX - static_cast<int64_t>(v.OffX)) * s;
-  const int64_t ay = -static_cast<int64_t>(v.OffY) * s, by = (v.SizeY - static_cast<int64_t>(v.OffY)) * s;
-  const int64_t left = std::min(ax, bx), right = std::max(ax, bx);
-  const int64_t top = std::min(ay, by), bottom = std::max(ay, by);
-  for (const GroundPatch& p : g.Ground) {
-    if (std::max(p.X1, p.X2) < left || std::min(p.X1, p.X2) > right || std::max(p.Y1, p.Y2) < top ||
-        std::min(p.Y1, p.Y2) > bottom)
-      continue;
-    if (!BoxVisible(v, p.X1, p.Y1, p.X2, p.Y2)) continue;
-    const ScreenPoint a = WorldToScreen(v, p.X1, p.Y1);
-    const ScreenPoint b = WorldToScreen(v, p.X2, p.Y2);
-    FillBox(target, a.X, a.Y, b.X, b.Y, p.Color);
+namespace {
+
+// The view's world spans, as BoxVisible tests them.
+struct ViewSpans {
+  int64_t ax, bx, ay, by;
+  explicit ViewSpans(const View& v) {
+    const int64_t s = v.Scale;
+    ax = -static_cast<int64_t>(v.OffX) * s, bx = (v.SizeX - static_cast<int64_t>(v.OffX)) * s;
+    ay = -static_cast<int64_t>(v.OffY) * s, by = (v.SizeY - static_cast<int64_t>(v.OffY)) * s;
   }
+  bool SeesX(int64_t x1, int64_t x2) const { return SpansOverlap(ax, bx, x1, x2); }
+  bool SeesY(int64_t y1, int64_t y2) const { return SpansOverlap(ay, by, y1, y2); }
+};
+
+void DrawPatch(Image& target, const View& v, const GroundPatch& p) {
+  const ScreenPoint a = WorldToScreen(v, p.X1, p.Y1);
+  const ScreenPoint b = WorldToScreen(v, p.X2, p.Y2);
+  FillBox(target, a.X, a.Y, b.X, b.Y, p.Color);
+}
+
+// Every patch in list order, each tested.
+void DrawPatchworkAll(Image& target, const Control& g, const View& v) {
+  const ViewSpans view(v);
+  for (const GroundPatch& p : g.Ground)
+    if (view.SeesX(p.X1, p.X2) && view.SeesY(p.Y1, p.Y2)) DrawPatch(target, v, p);
+}
+
+bool RegularGround(const Control& g) {
+  const GroundGrid& l = g.GroundLayout;
+  return l.Cols > 0 && l.Rows > 0 && g.Ground.size() == static_cast<size_t>(l.Cols) * static_cast<size_t>(l.Rows);
+}
+
+// A regular patchwork: the x test depends only on the column and the y test only on the
+// row, so each is made once per column and once per row, and only the columns that pass
+// are walked. Same patches in the same order as DrawPatchworkAll.
+void DrawPatchworkGrid(Image& target, const Control& g, const View& v, std::vector<uint8_t>& rowSeen) {
+  const ViewSpans view(v);
+  const size_t cols = static_cast<size_t>(g.GroundLayout.Cols), rows = static_cast<size_t>(g.GroundLayout.Rows);
+  rowSeen.assign(rows, 0);
+  size_t firstRow = rows, lastRow = 0;
+  for (size_t j = 0; j < rows; ++j) {
+    const GroundPatch& p = g.Ground[j];
+    rowSeen[j] = view.SeesY(p.Y1, p.Y2) ? 1 : 0;
+    if (rowSeen[j]) firstRow = std::min(firstRow, j), lastRow = j;
+  }
+  if (firstRow == rows) return;
+  for (size_t i = 0; i < cols; ++i) {
+    const GroundPatch* column = &g.Ground[i * rows];
+    if (!view.SeesX(column->X1, column->X2)) continue;
+    for (size_t j = firstRow; j <= lastRow; ++j)
+      if (rowSeen[j]) DrawPatch(target, v, column[j]);
+  }
+}
+
+}  // namespace
+
+static void DrawPatchwork(Image& target, const Control& g, const View& v, FrameCache& cache) {
+  if (RegularGround(g))
+    DrawPatchworkGrid(target, g, v, cache.PatchRowSeen);
+  else
+    DrawPatchworkAll(target, g, v);
 }
 
 // [SECTION] Tracks and segment marks
@@ -153,9 +201,8 @@ void DrawSegmentMark(Image& target, const View& v, const TrackSegment* seg, uint
 
 // [SECTION] Trains
 
-// P0 .. P(2 * Size + 1) of the train into out (only P0 for a train without a segment).
-static void CollectTrainPoints(const Train& t, std::vector<TrainPoint>& out) {
-  out.clear();
+// P0 .. P(2 * Size + 1) of the train, appended to out (only P0 for a train without a segment).
+static void AppendTrainPoints(const Train& t, std::vector<TrainPoint>& out) {
   if (!t.Seg) {
     out.push_back(TrainPoint{t.X, t.Y});
     return;
@@ -166,17 +213,26 @@ static void CollectTrainPoints(const Train& t, std::vector<TrainPoint>& out) {
   });
 }
 
-static int CountVisible(const View& v, const std::vector<TrainPoint>& points) {
-  int n = 0;
-  for (const TrainPoint& p : points) n += PointVisible(v, p.X, p.Y) ? 1 : 0;
-  return n;
+void CollectAllTrainPoints(const World& w, FrameCache& cache) {
+  cache.Points.clear();
+  cache.FirstPoint.resize(kMaxSlot + 2);
+  for (int i = 0; i <= kMaxSlot; ++i) {
+    cache.FirstPoint[i] = static_cast<uint32_t>(cache.Points.size());
+    if (i >= 1 && w.Trains[i]) AppendTrainPoints(*w.Trains[i], cache.Points);
+  }
+  cache.FirstPoint[kMaxSlot + 1] = static_cast<uint32_t>(cache.Points.size());
 }
 
 int CountVisiblePoints(const World& w, const View& v, int index) {
   if (index < 1 || index > kMaxSlot || !w.Trains[index]) return 0;
-  std::vector<TrainPoint> points;
-  CollectTrainPoints(*w.Trains[index], points);
-  return CountVisible(v, points);
+  const Train& t = *w.Trains[index];
+  if (!t.Seg) return PointVisible(v, t.X, t.Y) ? 1 : 0;
+  int n = 0;
+  TrainPoints(t, [&](int, TrainPoint p) {
+    n += PointVisible(v, p.X, p.Y) ? 1 : 0;
+    return true;
+  });
+  return n;
 }
 
 static uint32_t TrainColor(const Train& t, int index, const Control& g) {
@@ -188,31 +244,37 @@ static uint32_t TrainColor(const Train& t, int index, const Control& g) {
 }
 
 static void DrawTrain(Image& target, const World& w, const Control& g, const View& v, int index,
-                      const std::vector<TrainPoint>& p, int layers) {
+                      const TrainPoint* p, size_t count, int layers) {
   const Train& t = *w.Trains[index];
   const TrainPoint front = p[0];
-  const TrainPoint back = p.size() > 1 ? p[1] : p[0];
+  const TrainPoint back = count > 1 ? p[1] : p[0];
   DrawModel(target, w, v, front.X, front.Y, back.X, back.Y, t.Model, TrainColor(t, index, g));
-  for (size_t k = 1; 2 * k + 1 < p.size(); ++k)
+  for (size_t k = 1; 2 * k + 1 < count; ++k)
     DrawModel(target, w, v, p[2 * k].X, p[2 * k].Y, p[2 * k + 1].X, p[2 * k + 1].Y, kCarModel, kCarColor);
   if (layers & LayerLabels) {
     const ScreenPoint s = WorldToScreen(v, t.X, t.Y);
-    DrawText16(target, std::to_string(index), RoundHalfEven(s.X + 8), RoundHalfEven(s.Y - 16), kWhite);
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    DrawText16(target, std::string_view(digits, static_cast<size_t>(end - digits)), RoundHalfEven(s.X + 8),
+               RoundHalfEven(s.Y - 16), kWhite);
   }
 }
 
-static void DrawTrains(Image& target, const World& w, const Control& g, const View& v, int layers) {
-  std::vector<TrainPoint> points;  // reused for every train of this view
+// A train is drawn when any of its points is visible.
+static void DrawTrains(Image& target, const World& w, const Control& g, const View& v, int layers,
+                       const FrameCache& cache) {
   for (int i = 1; i <= kMaxSlot; ++i) {
     if (!w.Trains[i]) continue;
-    CollectTrainPoints(*w.Trains[i], points);
-    if (CountVisible(v, points) > 0) DrawTrain(target, w, g, v, i, points, layers);
+    const TrainPoint* p = cache.Points.data() + cache.FirstPoint[i];
+    const size_t count = cache.FirstPoint[i + 1] - cache.FirstPoint[i];
+    const bool seen = std::any_of(p, p + count, [&](const TrainPoint& q) { return PointVisible(v, q.X, q.Y); });
+    if (seen) DrawTrain(target, w, g, v, i, p, count, layers);
   }
 }
 
 // [SECTION] Marks layer: selected item, turnouts, editor cursor
 
-static void DrawSelectedItem(Image& target, const World& w, const Control& g, const View& v) {
+static void DrawSelectedItem(Image& target, const World& w, const Control& g, const View& v, std::string& label) {
   if (g.SelItem < 1 || g.SelItem > kMaxSlot || !w.Items[g.SelItem]) return;
   const Item& item = *w.Items[g.SelItem];
   DrawItem(target, w, v, item);
@@ -221,8 +283,10 @@ static void DrawSelectedItem(Image& target, const World& w, const Control& g, co
   DrawCircle(target, a.X, a.Y, 20, 0xFFFF00);
   DrawCircle(target, b.X, b.Y, 20, 0x0080FF);
   const bool modelOk = item.Model >= 1 && item.Model <= kMaxModelSlot && w.Models[item.Model];
-  const std::string label =
-      (modelOk ? w.Models[item.Model]->Name : std::string()) + " (" + std::to_string(g.SelItem) + ")";
+  label.clear();
+  if (modelOk) label += w.Models[item.Model]->Name;
+  char digits[12];
+  label.append(" (").append(digits, std::to_chars(digits, digits + sizeof digits, g.SelItem).ptr).append(")");
   DrawText6(target, label, RoundHalfEven(a.X - 3.0 * static_cast<double>(label.size())),
             RoundHalfEven(a.Y - 30), kWhite);
 }
@@ -293,10 +357,9 @@ void DrawGridLevel(Image& target, const View& v, const GridLevel& level, std::ve
 
 }  // namespace
 
-void DrawGrid(Image& target, const View& v) {
+static void DrawGrid(Image& target, const View& v, std::vector<int32_t>& cols, std::vector<int32_t>& rows) {
   assert(v.Scale > 0);
   if (v.Scale <= 0) return;
-  std::vector<int32_t> cols, rows;
   if (v.Scale <= 100) DrawGridLevel(target, v, {1000, GridMark::Pixel, 0x00FFFF}, cols, rows);
   if (v.Scale < 1000) {
     const GridMark m = v.Scale < 250 ? GridMark::PixelRing : GridMark::Pixel;
@@ -307,44 +370,62 @@ void DrawGrid(Image& target, const View& v) {
   if (v.Scale < 1000000) DrawGridLevel(target, v, {10000000, GridMark::Block, 0xFFFF80}, cols, rows);
 }
 
+void DrawGrid(Image& target, const View& v) {
+  std::vector<int32_t> cols, rows;
+  DrawGrid(target, v, cols, rows);
+}
+
 // [SECTION] RenderView
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers,
                 const std::function<double()>& timer) {
+  FrameCache cache;
+  CollectAllTrainPoints(w, cache);
+  RenderView(target, w, g, v, layers, timer, cache);
+}
+
+void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
+                FrameCache& cache) {
   FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
   assert(v.Scale > 0);
   if (v.Scale <= 0) return;  // nothing can be placed without a scale
   FollowCam(v, w);
-  if ((layers & LayerFull) && v.MapActive) DrawPatchwork(target, g, v);
-  if (v.LandMapActive) DrawMaps(target, w, g, v, timer);
-  if (v.GridOn) DrawGrid(target, v);
+  if ((layers & LayerFull) && v.MapActive) DrawPatchwork(target, g, v, cache);
+  if (v.LandMapActive) DrawMaps(target, w, g, v, timer, cache.MapColumns);
+  if (v.GridOn) DrawGrid(target, v, cache.GridCols, cache.GridRows);
 
   for (int i = 1; i <= kMaxSlot; ++i) {
     const Track* t = w.Tracks[i].get();
     if (t && BoxVisible(v, t->MinX, t->MinY, t->MaxX, t->MaxY)) DrawTrack(target, v, *t, i == g.SelTrack);
   }
-  DrawTrains(target, w, g, v, layers);
+  DrawTrains(target, w, g, v, layers, cache);
   for (int i = 1; i <= kMaxSlot; ++i)
     if (w.Items[i]) DrawItem(target, w, v, *w.Items[i]);
 
   if (layers & LayerMarks) {
-    DrawSelectedItem(target, w, g, v);
+    DrawSelectedItem(target, w, g, v, cache.Label);
     DrawTurnoutMarks(target, w, v);
     DrawSegmentMark(target, v, g.CurSeg, 0xFFFF00);
     DrawSegmentMark(target, v, g.MarkSeg, 0xFF0000);
   }
-  if (layers & LayerFull) DrawHelpPanels(target, w, g, v);
-  if ((layers & LayerEditor) && g.Cmd.starts_with("(e)")) DrawEditorPanel(target, w, g, v);
-  if ((layers & LayerMarks) && g.OhdFps != 0) DrawOverlayLines(target, w, g, v);
+  if (layers & LayerFull) DrawHelpPanels(target, w, g, v, cache.Hud);
+  if ((layers & LayerEditor) && g.Cmd.starts_with("(e)")) DrawEditorPanel(target, w, g, v, cache.Hud);
+  if ((layers & LayerMarks) && g.OhdFps != 0) DrawOverlayLines(target, w, g, v, cache.Hud);
   if (layers & LayerFull) DrawStatus(target, g, v);
   // Hiding the pointer during a drag is the application's (it owns the platform).
-  if (v.Debug) DrawDebugOverlay(target, w, g, v);
+  if (v.Debug) DrawDebugOverlay(target, w, g, v, cache.Hud);
 }
 
 // [SECTION] RenderFrame: the four views of one rendered pass
 
 void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
                  Views& views, const std::function<double()>& timer) {
+  FrameCache cache;
+  RenderFrame(window, mainImage, smallImage, w, g, views, timer, cache);
+}
+
+void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
+                 Views& views, const std::function<double()>& timer, FrameCache& cache) {
   struct Frame {
     int x1, y1, x2, y2;
   };
@@ -355,17 +436,18 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
     DrawBox(window, f.x1, f.y1, f.x2, f.y2, g.MouseView == i + 1 ? 0xFFFFFF : 0xA0A0A0);
   }
 
+  CollectAllTrainPoints(w, cache);
   constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
-  RenderView(mainImage, w, g, views.main, kAllLayers, timer);
+  RenderView(mainImage, w, g, views.main, kAllLayers, timer, cache);
 
   // The side views render from copies: what FollowCam changes there is discarded.
   for (const View* stored : {&views.overview, &views.train}) {
     View side = *stored;
-    RenderView(smallImage, w, g, side, LayerLabels, timer);
+    RenderView(smallImage, w, g, side, LayerLabels, timer, cache);
     Blit(window, smallImage, side.PosX, side.PosY);
   }
   View closeUp = CloseUpView(views.main, views.overview);
-  RenderView(smallImage, w, g, closeUp, LayerLabels, timer);
+  RenderView(smallImage, w, g, closeUp, LayerLabels, timer, cache);
   Blit(window, smallImage, closeUp.PosX, closeUp.PosY);
 }
 

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/random.h"
+#include "render/hud.h"
+#include "sim/train_motion.h"
 #include "world/control.h"
 #include "world/world.h"
 
@@ -16,10 +20,30 @@ inline constexpr int LayerMarks = 2;    // item/turnout/editor marks, overlay li
 inline constexpr int LayerLabels = 4;   // train numbers
 inline constexpr int LayerEditor = 8;   // track editor panel and box
 
-// 200 x 150 patches of 100 m around (1e9, 1e9), colours from rng.
+// 200 x 150 patches of 100 m around (1e9, 1e9), colours from rng; sets g.GroundLayout.
 void BuildGround(Control& g, Random& rng);
 
+// What one rendered frame hands to the next: the points of every train, walked once per
+// frame and shared by the four views, and scratch buffers that keep their capacity, so a
+// frame in steady state allocates nothing. Owned by whoever renders frames (the App).
+struct FrameCache {
+  std::vector<TrainPoint> Points;      // every train's points, slot by slot
+  std::vector<uint32_t> FirstPoint;    // slot i owns Points[FirstPoint[i] .. FirstPoint[i + 1])
+  std::vector<int32_t> GridCols, GridRows;
+  std::vector<size_t> MapColumns;      // DrawMaps' bitmap column per view column
+  std::vector<uint8_t> PatchRowSeen;   // per row of a regular patchwork: passes the view's y span
+  std::string Label;                   // the selected item's label
+  HudText Hud;
+};
+
+// Walks every train once and keeps its points in cache (P0 only for a train off track).
+void CollectAllTrainPoints(const World& w, FrameCache& cache);
+
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer);
+// The same with the trains' points taken from cache (CollectAllTrainPoints since the
+// trains last moved) and its buffers reused.
+void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
+                FrameCache& cache);
 void DrawTrack(Image& target, const View& v, const Track& track, bool selected);
 void DrawGrid(Image& target, const View& v);
 int CountVisiblePoints(const World& w, const View& v, int index);
@@ -35,6 +59,8 @@ struct Views {
 // The per-frame view sequence: the four frames on the window (the one holding the
 // pointer in white), the main view into mainImage, then overview, train view and
 // close-up through smallImage, each copied to the window. mainImage is not copied.
+void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
+                 Views& views, const std::function<double()>& timer, FrameCache& cache);
 void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
                  Views& views, const std::function<double()>& timer);
 

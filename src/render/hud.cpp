@@ -7,7 +7,9 @@
 // [SECTION] Overlay lines and status message
 // [SECTION] Debug overlay
 //
-// All text is the small font in white; every background is a filled box in kPanel.
+// All text is the small font in white; every background is a filled box in kPanel. The
+// texts are built in the strings of a HudText, which keep their capacity from one frame
+// to the next.
 #include "render/hud.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <string_view>
 
 #include "render/frame.h"
 #include "render/text.h"
@@ -28,26 +31,71 @@ namespace {
 
 constexpr uint32_t kPanel = 0x104020;
 constexpr uint32_t kText = 0xFFFFFF;
-const char* const kRule = "-------------------------";
+constexpr std::string_view kRule = "-------------------------";
 
-std::string Int(int64_t v) { return std::to_string(v); }
+// [SECTION] Numbers in texts
 
-// "m1": metres cut to one decimal.
-std::string M1(int64_t v) { return ShortNumber(std::floor(static_cast<double>(v) / 1000 * 10) / 10); }
-// "km": v / 1000 uncut.
-std::string Km(int64_t v) { return ShortNumber(static_cast<double>(v) / 1000); }
-std::string FloorK(int64_t v) { return ShortNumber(std::floor(static_cast<double>(v) / 1000)); }
+// A number written by ShortNumber.
+struct Short {
+  double x;
+};
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "|";
+void AppendShortNumber(std::string& out, double x) {
+  char buf[400];
+  if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 9e15) {
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr);
+    return;
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  if (r.ec != std::errc()) {
+    out += '#';
+    return;
+  }
+  out.append(buf, r.ptr);
+}
+
+void Put(std::string& out, std::string_view text) { out.append(text); }
+void Put(std::string& out, int64_t v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+void Put(std::string& out, int32_t v) { Put(out, int64_t{v}); }
+void Put(std::string& out, Short n) { AppendShortNumber(out, n.x); }
+
+// Appends every piece: texts, integers and Short numbers.
+template <typename... Pieces>
+std::string& Append(std::string& out, const Pieces&... pieces) {
+  (Put(out, pieces), ...);
   return out;
 }
 
-void Text(Image& target, const std::string& s, double x, double y) { DrawText6(target, s, x, y, kText); }
+// The same into out emptied first.
+template <typename... Pieces>
+std::string& Build(std::string& out, const Pieces&... pieces) {
+  out.clear();
+  return Append(out, pieces...);
+}
 
-std::string ModelName(const World& w, int i) {
-  return i >= 1 && i <= kMaxModelSlot && w.Models[i] ? w.Models[i]->Name : std::string();
+// One panel line: the pieces followed by "|".
+template <typename... Pieces>
+void Line(std::string& panel, const Pieces&... pieces) {
+  Append(panel, pieces..., std::string_view("|"));
+}
+
+void Lines(std::string& panel, std::initializer_list<std::string_view> lines) {
+  for (const std::string_view l : lines) Line(panel, l);
+}
+
+// "m1": metres cut to one decimal.
+Short M1(int64_t v) { return {std::floor(static_cast<double>(v) / 1000 * 10) / 10}; }
+// "km": v / 1000 uncut.
+Short Km(int64_t v) { return {static_cast<double>(v) / 1000}; }
+Short FloorK(int64_t v) { return {std::floor(static_cast<double>(v) / 1000)}; }
+
+void Text(Image& target, std::string_view s, double x, double y) { DrawText6(target, s, x, y, kText); }
+
+std::string_view ModelName(const World& w, int i) {
+  return i >= 1 && i <= kMaxModelSlot && w.Models[i] ? std::string_view(w.Models[i]->Name) : std::string_view();
 }
 
 // floor(Speed * 2 / 10): the speed shown to the user.
@@ -56,47 +104,43 @@ int64_t ShownSpeed(const Train& t) {
   return s >= 0 ? s / 10 : -((-s + 9) / 10);
 }
 
-std::string StateWord(const Train& t, bool crashShown) {
+std::string_view StateWord(const Train& t, bool crashShown) {
   if (ShownSpeed(t) != 0) return "";
   if (crashShown && (t.Control & CtlCrashed)) return "Train Crashed";
   if (!t.Seg || t.Seg->Symbol != "s") return "Stop On Track";
   return "Rail Station";
 }
 
-std::string AssistMark(const Train& t) {
+std::string_view AssistMark(const Train& t) {
   if ((t.Control & CtlAssist) && (t.Control & CtlStop)) return " (S)";
   if (t.Control & CtlAssist) return " (A)";
   return "";
 }
 
-std::string Hex4(uint32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v & 0xFFFF));
-  return buf;
-}
+// Four upper-case hexadecimal digits of the low 16 bits.
+struct Hex4 {
+  char digits[5];
+  explicit Hex4(uint32_t v) { std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(v & 0xFFFF)); }
+  operator std::string_view() const { return std::string_view(digits, 4); }
+};
 
-std::string SpeedLine(const Train& t, bool crashShown) {
-  return "Speed " + Int(ShownSpeed(t)) + " " + StateWord(t, crashShown);
+void SpeedLine(std::string& panel, const Train& t, bool crashShown) {
+  Line(panel, "Speed ", ShownSpeed(t), " ", StateWord(t, crashShown));
 }
 
 }  // namespace
 
-// [SECTION] Numbers in texts
-
 std::string ShortNumber(double x) {
-  if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 9e15)
-    return std::to_string(static_cast<int64_t>(x));
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  if (r.ec != std::errc()) return "#";
-  return std::string(buf, r.ptr);
+  std::string s;
+  AppendShortNumber(s, x);
+  return s;
 }
 
 std::string FormatFixed(double x, int n, int m) {
   n = std::clamp(n, 0, 18);  // the integer part must fit in int64
   if (!std::isfinite(x) || x >= std::pow(10.0, n) || -x >= std::pow(10.0, n - 1)) return "#OE#";
   const double whole = std::floor(std::fabs(x));
-  std::string s = std::string(static_cast<size_t>(n), '0') + Int(static_cast<int64_t>(whole));
+  std::string s = std::string(static_cast<size_t>(n), '0') + std::to_string(static_cast<int64_t>(whole));
   s = s.substr(s.size() - static_cast<size_t>(n));
   s += ".";
   float f = static_cast<float>(std::fabs(x) - whole);
@@ -111,10 +155,8 @@ std::string FormatFixed(double x, int n, int m) {
 
 // [SECTION] DrawPanel
 
-void DrawPanel(Image& target, const View& v, const std::string& text, int x1, int x2, int mode,
-               uint32_t color) {
-  int64_t n = 0;
-  for (const char c : text) n += c == '|' ? 1 : 0;
+void DrawPanel(Image& target, const View& v, std::string_view text, int x1, int x2, int mode, uint32_t color) {
+  const int64_t n = std::count(text.begin(), text.end(), '|');
   if (mode == 1) FillBox(target, x1, v.SizeY - 10.0 * n - 4, x2, v.SizeY, color);
   size_t begin = 0;
   for (int64_t k = 0; k < n; ++k) {
@@ -128,7 +170,7 @@ void DrawPanel(Image& target, const View& v, const std::string& text, int x1, in
 
 namespace {
 
-std::string GridLabel(const View& v) {
+std::string_view GridLabel(const View& v) {
   if (!v.GridOn) return "";
   if (v.Scale <= 100) return "(1m)";
   if (v.Scale <= 1000) return "(10m)";
@@ -137,74 +179,98 @@ std::string GridLabel(const View& v) {
   return "(10km)";
 }
 
-std::string LeftHelp(const View& v) {
-  return Lines({"Velmora", kRule, "F1-F3 Display", " 0-9  Watch Train #", "  f   File Load",
-                "  F   File Save", "  g   Show Grid " + GridLabel(v), "  m   Show Map",
-                "  d   Debug View", " CURS Move Camera", " PAGE Up/Dn Zoom", "", " ESC  End Program"});
+void LeftHelp(std::string& panel, const View& v) {
+  Lines(panel, {"Velmora", kRule, "F1-F3 Display", " 0-9  Watch Train #", "  f   File Load", "  F   File Save"});
+  Line(panel, "  g   Show Grid ", GridLabel(v));
+  Lines(panel, {"  m   Show Map", "  d   Debug View", " CURS Move Camera", " PAGE Up/Dn Zoom", "", " ESC  End Program"});
 }
 
-std::string ItemLines(const World& w, int index, const std::string& prefix) {
-  return Lines({prefix + "Item " + Int(index) + " " + ModelName(w, w.Items[index]->Model), kRule,
-                "MOUSE Move/Size", " +/-  Change Model", " DEL  Delete"});
+void ItemLines(std::string& panel, const World& w, int index, std::string_view prefix) {
+  Line(panel, prefix, "Item ", index, " ", ModelName(w, w.Items[index]->Model));
+  Lines(panel, {kRule, "MOUSE Move/Size", " +/-  Change Model", " DEL  Delete"});
 }
 
-std::string RightHelp(const World& w, const Control& g) {
-  if (const Track* t = SlotAt(w.Tracks, g.SelTrack))
-    return Lines({"Track " + Int(g.SelTrack) + " " + t->Name, kRule, "MOUSE Move", "  n   Place New Train",
-                  "  i   Input Track Name", "  e   Track Editor", " </>  Rotate", " DEL  Delete Track"});
-  if (SlotAt(w.Items, g.SelItem)) return ItemLines(w, g.SelItem, "");
-  if (const Train* t = SlotAt(w.Trains, g.Ctrl))
-    return Lines({"Train " + Int(g.Ctrl) + ":" + Int(t->Size) + " " + ModelName(w, t->Model),
-                  SpeedLine(*t, true), kRule, "  a   Assist Driver" + AssistMark(*t),
-                  "  s   Stop - (Flags " + Hex4(t->Control) + ")", " l/.  Speed Fwd", " k/,  Speed Rev",
-                  " u/U  Next/Prev Turnout", " TAB  Select Next Train", "  w   Watch Train",
-                  "  t   Watch Track", " +/-  Train Length", "  b   Beam To Next Track"});
-  return Lines({"MOUSE ", "CLICK Select Object", "DRAG  Move Map", "WHEEL Zoom", kRule,
-                "  n   New Item @ Mousepos", " INS  New Track @ Mousep.", " DEL  Delete World"});
+// The lines below a controlled train's speed line, from the rule on, as both panels show them.
+constexpr std::string_view kTrainKeysTail[] = {" l/.  Speed Fwd",      " k/,  Speed Rev",   " u/U  Next/Prev Turnout",
+                                               " TAB  Select Next Train", "  w   Watch Train", "  t   Watch Track",
+                                               " +/-  Train Length",   "  b   Beam To Next Track"};
+
+void TrainKeysTail(std::string& panel) {
+  for (const std::string_view l : kTrainKeysTail) Line(panel, l);
 }
 
-std::string EditorHelp(const World& w, const Control& g) {
-  if (const Track* t = SlotAt(w.Tracks, g.SelTrack))
-    return Lines({"Edit Track " + Int(g.SelTrack) + " " + t->Name, kRule, "MOUSE Move Track",
-                  " +/-  Move Track Cursor", " o/c  Open/Close Track", " INS  New Track Segment",
-                  " DEL  Delete Track Seg.", " l/r  Track Left/Right", " L/R  Sharp Left/Right",
-                  "  f   Track Forward", "  s   Rail Station", "  i   Input Signal F/R", " 0-9  Length",
-                  "  e   End Track Editor"});
-  if (SlotAt(w.Items, g.SelItem)) return ItemLines(w, g.SelItem, "*");
-  if (const Train* t = SlotAt(w.Trains, g.Ctrl))
-    return Lines({"*Train " + Int(g.Ctrl) + " " + ModelName(w, t->Model), SpeedLine(*t, false), kRule,
-                  "  s   Stop", "  a   Auto Halt", " l/.  Speed Fwd", " k/,  Speed Rev",
-                  " u/U  Next/Prev Turnout", " TAB  Select Next Train", "  w   Watch Train",
-                  "  t   Watch Track", " +/-  Train Length", "  b   Beam To Next Track"});
-  return Lines({"*MOUSE ", "CLICK To Select", "DRAG  Move Map", "WHEEL Zoom", kRule,
-                "  n   New Item @ Mousepos", " INS  New Track @ Mousep."});
+void RightHelp(std::string& panel, const World& w, const Control& g) {
+  if (const Track* t = SlotAt(w.Tracks, g.SelTrack)) {
+    Line(panel, "Track ", g.SelTrack, " ", t->Name);
+    Lines(panel, {kRule, "MOUSE Move", "  n   Place New Train", "  i   Input Track Name", "  e   Track Editor",
+                  " </>  Rotate", " DEL  Delete Track"});
+  } else if (SlotAt(w.Items, g.SelItem)) {
+    ItemLines(panel, w, g.SelItem, "");
+  } else if (const Train* t = SlotAt(w.Trains, g.Ctrl)) {
+    Line(panel, "Train ", g.Ctrl, ":", t->Size, " ", ModelName(w, t->Model));
+    SpeedLine(panel, *t, true);
+    Line(panel, kRule);
+    Line(panel, "  a   Assist Driver", AssistMark(*t));
+    Line(panel, "  s   Stop - (Flags ", Hex4(t->Control), ")");
+    TrainKeysTail(panel);
+  } else {
+    Lines(panel, {"MOUSE ", "CLICK Select Object", "DRAG  Move Map", "WHEEL Zoom", kRule, "  n   New Item @ Mousepos",
+                  " INS  New Track @ Mousep.", " DEL  Delete World"});
+  }
+}
+
+void EditorHelp(std::string& panel, const World& w, const Control& g) {
+  if (const Track* t = SlotAt(w.Tracks, g.SelTrack)) {
+    Line(panel, "Edit Track ", g.SelTrack, " ", t->Name);
+    Lines(panel, {kRule, "MOUSE Move Track", " +/-  Move Track Cursor", " o/c  Open/Close Track",
+                  " INS  New Track Segment", " DEL  Delete Track Seg.", " l/r  Track Left/Right",
+                  " L/R  Sharp Left/Right", "  f   Track Forward", "  s   Rail Station", "  i   Input Signal F/R",
+                  " 0-9  Length", "  e   End Track Editor"});
+  } else if (SlotAt(w.Items, g.SelItem)) {
+    ItemLines(panel, w, g.SelItem, "*");
+  } else if (const Train* t = SlotAt(w.Trains, g.Ctrl)) {
+    Line(panel, "*Train ", g.Ctrl, " ", ModelName(w, t->Model));
+    SpeedLine(panel, *t, false);
+    Lines(panel, {kRule, "  s   Stop", "  a   Auto Halt"});
+    TrainKeysTail(panel);
+  } else {
+    Lines(panel, {"*MOUSE ", "CLICK To Select", "DRAG  Move Map", "WHEEL Zoom", kRule, "  n   New Item @ Mousepos",
+                  " INS  New Track @ Mousep."});
+  }
 }
 
 }  // namespace
 
-void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v) {
+void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v, HudText& text) {
   if (g.HelpMan == 0 || g.Cmd.starts_with("(e)")) return;
-  DrawPanel(target, v, LeftHelp(v), 0, 158, g.HelpMan, kPanel);
-  DrawPanel(target, v, RightHelp(w, g), 320, 479, g.HelpMan, kPanel);
+  text.Panel.clear();
+  LeftHelp(text.Panel, v);
+  DrawPanel(target, v, text.Panel, 0, 158, g.HelpMan, kPanel);
+  text.Panel.clear();
+  RightHelp(text.Panel, w, g);
+  DrawPanel(target, v, text.Panel, 320, 479, g.HelpMan, kPanel);
 }
 
 // [SECTION] Track editor panel and information box
 
-void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v) {
-  DrawPanel(target, v, EditorHelp(w, g), 320, 479, g.HelpMan, kPanel);
+void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v, HudText& text) {
+  text.Panel.clear();
+  EditorHelp(text.Panel, w, g);
+  DrawPanel(target, v, text.Panel, 320, 479, g.HelpMan, kPanel);
   FillBox(target, 0, 48, 172, 162, kPanel);
-  Text(target, "** Track editor ** [" + g.Cmd + "]", 2, 50);
-  if (const Track* t = SlotAt(w.Tracks, g.EditTrack)) Text(target, " " + t->Name, 2, 60);
+  std::string& l = text.Line;
+  Text(target, Build(l, "** Track editor ** [", g.Cmd, "]"), 2, 50);
+  if (const Track* t = SlotAt(w.Tracks, g.EditTrack)) Text(target, Build(l, " ", t->Name), 2, 60);
   const TrackSegment* s = g.CurSeg;
   if (!s) return;
-  Text(target, " #=" + Int(s->Index) + " Name=" + s->Symbol, 2, 80);
-  Text(target, " length=" + M1(s->Length) + " distance=" + M1(s->Distance), 2, 90);
-  Text(target, std::string(" Turnout=") + (s->Turnout ? "1" : "0"), 2, 100);
-  Text(target, " X=" + M1(s->X), 2, 110);
-  Text(target, " Y=" + M1(s->Y), 2, 120);
-  Text(target, " Z=" + M1(s->Z) + " <=" + Int(s->Angle), 2, 130);
-  Text(target, " Fwd Signal=" + s->SigF, 2, 140);
-  Text(target, " Rev Signal=" + s->SigR, 2, 150);
+  Text(target, Build(l, " #=", s->Index, " Name=", s->Symbol), 2, 80);
+  Text(target, Build(l, " length=", M1(s->Length), " distance=", M1(s->Distance)), 2, 90);
+  Text(target, s->Turnout ? " Turnout=1" : " Turnout=0", 2, 100);
+  Text(target, Build(l, " X=", M1(s->X)), 2, 110);
+  Text(target, Build(l, " Y=", M1(s->Y)), 2, 120);
+  Text(target, Build(l, " Z=", M1(s->Z), " <=", s->Angle), 2, 130);
+  Text(target, Build(l, " Fwd Signal=", s->SigF), 2, 140);
+  Text(target, Build(l, " Rev Signal=", s->SigR), 2, 150);
 }
 
 // [SECTION] Overlay lines and status message
@@ -212,30 +278,36 @@ void DrawEditorPanel(Image& target, const World& w, const Control& g, const View
 namespace {
 
 // Metres as kilometres: the decimal text split before its last three characters.
-std::string GpsPart(double metres) {
-  const std::string s = ShortNumber(metres);
-  const size_t cut = s.size() > 3 ? s.size() - 3 : 0;
-  return s.substr(0, cut) + "." + s.substr(cut);
+void AppendGps(std::string& out, double metres) {
+  const size_t start = out.size();
+  AppendShortNumber(out, metres);
+  const size_t len = out.size() - start;
+  out.insert(out.size() - std::min<size_t>(len, 3), 1, '.');
 }
 
 }  // namespace
 
-void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v) {
+void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v, HudText& text) {
   if (g.OhdFps == 1) FillBox(target, 0, 0, v.SizeX - 1, 39, kPanel);
+  std::string& l = text.Line;
   Text(target,
-       "FPS=" + ShortNumber(std::floor(g.Fps)) + "/" + ShortNumber(std::floor(g.FpsNow)) +
-           " Skip=" + Int(g.Skip) + " AvTm=" + ShortNumber(std::floor(1000 * g.AvTm)) +
-           " AMax=" + ShortNumber(std::floor(1000 * g.AMax)) + " Scale=1/" + Int(v.Scale),
+       Build(l, "FPS=", Short{std::floor(g.Fps)}, "/", Short{std::floor(g.FpsNow)}, " Skip=", g.Skip,
+             " AvTm=", Short{std::floor(1000 * g.AvTm)}, " AMax=", Short{std::floor(1000 * g.AMax)}, " Scale=1/",
+             v.Scale),
        0, 0);
   const double gx = std::floor((v.SizeX / 2.0 - v.OffX) * v.Scale / 1000);
   const double gy = std::floor((v.SizeY / 2.0 - v.OffY) * v.Scale / 1000);
-  Text(target, "GPS X=" + GpsPart(gx) + " Y=" + GpsPart(gy), 320, 0);
+  Build(l, "GPS X=");
+  AppendGps(l, gx);
+  Append(l, " Y=");
+  AppendGps(l, gy);
+  Text(target, l, 320, 0);
   const Train* t = SlotAt(w.Trains, g.Ctrl);
   if (!t) return;
-  std::string line = "Train=" + Int(g.Ctrl) + " Sp=" + FormatFixed(int64_t{t->Speed} * 2 / 10.0, 3, 2) + " Track=";
-  if (t->Seg && t->Seg->Track) line += t->Seg->Track->Name;
-  if (v.Cam != 0 && v.Cam != g.Ctrl) line += " (Watch train " + Int(v.Cam) + ")";
-  Text(target, line, 0, 8);
+  Build(l, "Train=", g.Ctrl, " Sp=", FormatFixed(int64_t{t->Speed} * 2 / 10.0, 3, 2), " Track=");
+  if (t->Seg && t->Seg->Track) Append(l, t->Seg->Track->Name);
+  if (v.Cam != 0 && v.Cam != g.Ctrl) Append(l, " (Watch train ", v.Cam, ")");
+  Text(target, l, 0, 8);
 }
 
 void DrawStatus(Image& target, Control& g, const View& v) {
@@ -250,56 +322,60 @@ void DrawStatus(Image& target, Control& g, const View& v) {
 
 namespace {
 
-void DebugTrack(Image& target, const Control& g, const Track& t) {
-  Text(target, "Track........:" + t.Name + " " + Km(t.Total) + " Meter", 0, 80);
-  Text(target, "Coor X=" + Km(t.X) + " Y=" + Km(t.Y) + " Z=" + Km(t.Z) + " <=" + Int(t.Angle), 0, 88);
+void DebugTrack(Image& target, const Control& g, const Track& t, std::string& l) {
+  Text(target, Build(l, "Track........:", t.Name, " ", Km(t.Total), " Meter"), 0, 80);
+  Text(target, Build(l, "Coor X=", Km(t.X), " Y=", Km(t.Y), " Z=", Km(t.Z), " <=", t.Angle), 0, 88);
   Text(target,
-       "Track size" + Int(g.Ctrl != 0 ? g.Ctrl : 1) + " X:" + FloorK(t.MinX) + "-" + FloorK(t.MaxX) +
-           " Y:" + FloorK(t.MinY) + "-" + FloorK(t.MaxY),
+       Build(l, "Track size", g.Ctrl != 0 ? g.Ctrl : 1, " X:", FloorK(t.MinX), "-", FloorK(t.MaxX), " Y:",
+             FloorK(t.MinY), "-", FloorK(t.MaxY)),
        0, 96);
-  Text(target, "Track build..:" + t.Desc, 0, 104);
+  Text(target, Build(l, "Track build..:", t.Desc), 0, 104);
 }
 
-void DebugSegment(Image& target, const TrackSegment& s) {
+void DebugSegment(Image& target, const TrackSegment& s, std::string& l) {
   Text(target, "Current track segment", 0, 112);
   Text(target,
-       "Tr." + Int(s.Index) + " N=" + s.Symbol + " X=" + FloorK(s.X) + " Y=" + FloorK(s.Y) +
-           " L=" + Km(s.Length) + " <=" + Int(s.Angle),
+       Build(l, "Tr.", s.Index, " N=", s.Symbol, " X=", FloorK(s.X), " Y=", FloorK(s.Y), " L=", Km(s.Length), " <=",
+             s.Angle),
        0, 120);
-  Text(target, "Distance=" + Km(s.Distance) + " SigF=" + s.SigF + " SigR=" + s.SigR, 0, 128);
-  Text(target, std::string("Turn=") + (s.Turnout ? "-1" : "0"), 0, 136);
+  Text(target, Build(l, "Distance=", Km(s.Distance), " SigF=", s.SigF, " SigR=", s.SigR), 0, 128);
+  Text(target, s.Turnout ? "Turn=-1" : "Turn=0", 0, 136);
 }
 
-void DebugTrainList(Image& target, const World& w, const Control& g, const View& v) {
+void DebugTrainList(Image& target, const World& w, const Control& g, const View& v, std::string& l) {
   for (int t = 1; t <= 10; ++t) {
     const Train* tr = w.Trains[t].get();
     if (!tr) continue;
-    std::string s = std::string(t == g.Ctrl ? "* " : "- ") + (t == v.Cam ? "w " : "- ");
-    s += "T:" + Int(t) + " Sp=" + ShortNumber(int64_t{tr->Speed} * 2 / 10.0);
-    s += CountVisiblePoints(w, v, t) > 0 ? " */" : " ./";
+    Build(l, t == g.Ctrl ? "* " : "- ", t == v.Cam ? "w " : "- ");
+    Append(l, "T:", t, " Sp=", Short{int64_t{tr->Speed} * 2 / 10.0});
+    Append(l, CountVisiblePoints(w, v, t) > 0 ? " */" : " ./");
     const Track* track = tr->Seg ? tr->Seg->Track : nullptr;
     const bool boxSeen = track && BoxVisible(v, track->MinX, track->MinY, track->MaxX, track->MaxY);
-    s += boxSeen ? "* " : ". ";
-    Text(target, s, 0, 144 + 8 * t);
+    Append(l, boxSeen ? "* " : ". ");
+    Text(target, l, 0, 144 + 8 * t);
   }
 }
 
-std::string KeyText(const std::string& cmd) {
-  if (cmd.empty() || static_cast<unsigned char>(cmd[0]) != 0xFF) return "Key=" + cmd;
-  if (cmd.size() < 2) return "FnKey=";
-  return "FnKey=" + cmd.substr(1, 1) + Int(static_cast<unsigned char>(cmd[1]));
+void KeyText(std::string& l, const std::string& cmd) {
+  if (cmd.empty() || static_cast<unsigned char>(cmd[0]) != 0xFF) {
+    Build(l, "Key=", cmd);
+  } else if (cmd.size() < 2) {
+    Build(l, "FnKey=");
+  } else {
+    Build(l, "FnKey=", std::string_view(cmd).substr(1, 1), int32_t{static_cast<unsigned char>(cmd[1])});
+  }
 }
 
 }  // namespace
 
-void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v) {
+void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v, HudText& text) {
+  std::string& l = text.Line;
   DrawBox(target, -v.MarginX, -v.MarginY, v.MarginX + v.SizeX, v.MarginY + v.SizeY, 0x808080);
   const WorldPoint m = ScreenToWorld(v, g.MouseX, g.MouseY);
-  Text(target, "Mouse: X=" + ShortNumber(m.X / 1000.0) + "/" + ShortNumber(m.Y / 1000.0), 0, 64);
-  std::string mouse = "...... X=" + Int(g.MouseX) + " Y=" + Int(g.MouseY) + " W=" + Int(g.Wheel) +
-                      " B=" + Int(g.Buttons);
-  if (g.HoldFrames > g.Fps / 4) mouse += " *DRAG*";
-  Text(target, mouse, 0, 72);
+  Text(target, Build(l, "Mouse: X=", Short{m.X / 1000.0}, "/", Short{m.Y / 1000.0}), 0, 64);
+  Build(l, "...... X=", g.MouseX, " Y=", g.MouseY, " W=", g.Wheel, " B=", g.Buttons);
+  if (g.HoldFrames > g.Fps / 4) Append(l, " *DRAG*");
+  Text(target, l, 0, 72);
 
   const double cx = v.SizeX / 2.0, cy = v.SizeY / 2.0;
   constexpr uint32_t kCross = 0xA0A000;
@@ -308,11 +384,34 @@ void DrawDebugOverlay(Image& target, const World& w, const Control& g, const Vie
   DrawLine(target, cx - 10, cy, cx - 5, cy, kCross);
   DrawLine(target, cx + 10, cy, cx + 5, cy, kCross);
 
-  if (const Track* t = SlotAt(w.Tracks, g.SelTrack)) DebugTrack(target, g, *t);
-  if (const Train* t = SlotAt(w.Trains, g.Ctrl); t && t->Seg) DebugSegment(target, *t->Seg);
-  if (SlotAt(w.Items, g.SelItem)) Text(target, "Item........:" + Int(g.SelItem), 0, 144);
-  DebugTrainList(target, w, g, v);
-  Text(target, KeyText(g.Cmd), RoundHalfEven(v.SizeX / 2.0), 8);
+  if (const Track* t = SlotAt(w.Tracks, g.SelTrack)) DebugTrack(target, g, *t, l);
+  if (const Train* t = SlotAt(w.Trains, g.Ctrl); t && t->Seg) DebugSegment(target, *t->Seg, l);
+  if (SlotAt(w.Items, g.SelItem)) Text(target, Build(l, "Item........:", g.SelItem), 0, 144);
+  DebugTrainList(target, w, g, v, l);
+  KeyText(l, g.Cmd);
+  Text(target, l, RoundHalfEven(v.SizeX / 2.0), 8);
+}
+
+// Single calls, each with its own strings.
+
+void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v) {
+  HudText text;
+  DrawHelpPanels(target, w, g, v, text);
+}
+
+void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v) {
+  HudText text;
+  DrawEditorPanel(target, w, g, v, text);
+}
+
+void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v) {
+  HudText text;
+  DrawOverlayLines(target, w, g, v, text);
+}
+
+void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v) {
+  HudText text;
+  DrawDebugOverlay(target, w, g, v, text);
 }
 
 }  // namespace velmora

@@ -208,11 +208,16 @@ bool PlacementDrawable(const World& w, const View& v, const MapPlacement& m) {
 
 void DrawMaps(Image& target, const World& w, const Control& g, const View& v,
               const std::function<double()>& timer) {
+  std::vector<size_t> colOffset;
+  DrawMaps(target, w, g, v, timer, colOffset);
+}
+
+void DrawMaps(Image& target, const World& w, const Control& g, const View& v,
+              const std::function<double()>& timer, std::vector<size_t>& colOffset) {
   const double start = timer();
   if (target.Pixels.empty() || target.Pitch < 4 * target.Width) return;
   assert(v.Scale > 0);
   if (v.Scale <= 0) return;
-  std::vector<size_t> colOffset;
   for (int slot = 0; slot <= kMaxMapSlot; ++slot) {
     const MapPlacement* m = w.Maps[slot].get();
     if (!m) continue;

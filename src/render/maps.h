@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "world/control.h"
@@ -22,5 +23,8 @@ int NewMap(World& w, int mapSlot, int bitmapSlot, int32_t x0, int32_t y0, int32_
 uint32_t BlendColor(uint32_t a, uint32_t b, int32_t weight);
 // Draws every placement in range within g.BitmapTime milliseconds (timer in seconds).
 void DrawMaps(Image& target, const World& w, const Control& g, const View& v, const std::function<double()>& timer);
+// The same with the per-column buffer kept by the caller.
+void DrawMaps(Image& target, const World& w, const Control& g, const View& v, const std::function<double()>& timer,
+              std::vector<size_t>& colOffset);
 
 }  // namespace velmora

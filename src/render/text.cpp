@@ -54,7 +54,7 @@ void GlyphRow(Image& target, double x1, double x2, double y, uint32_t color, uin
 
 uint16_t Font6Mask(unsigned char c, int r) { return Font6().Mask[c][r]; }
 
-void DrawText16(Image& target, const std::string& text, double x, double y, uint32_t color) {
+void DrawText16(Image& target, std::string_view text, double x, double y, uint32_t color) {
   for (unsigned char c : text) {
     for (int r = 0; r < 16; ++r) {
       // Drawn right to left: the pixel x + b shows bit b of the row byte.
@@ -64,7 +64,7 @@ void DrawText16(Image& target, const std::string& text, double x, double y, uint
   }
 }
 
-void DrawText6(Image& target, const std::string& text, double x, double y, uint32_t color) {
+void DrawText6(Image& target, std::string_view text, double x, double y, uint32_t color) {
   const Font6Table& font = Font6();
   for (unsigned char c : text) {
     for (int r = 0; r < 8; ++r) GlyphRow(target, x, x + 7, y + r, color, font.Mask[c][r]);

@@ -36,6 +36,15 @@ struct GroundPatch {
   uint32_t Color = 0;
 };
 
+// The regular layout BuildGround gives g.Ground: Cols columns of Rows squares of Size
+// world units, the first at (X0, Y0), appended column by column. Lets a view draw only
+// the patches in its range. Cols = 0 (or a patch count that does not match) means no
+// known layout: every patch is tested. Whoever changes Ground otherwise resets it.
+struct GroundGrid {
+  int32_t X0 = 0, Y0 = 0, Size = 0;
+  int32_t Cols = 0, Rows = 0;
+};
+
 struct Control {
   // --- loop and timing (set by the main loop only) ---
   int32_t FrameNo = 0;       // pass counter 0..199
@@ -52,6 +61,7 @@ struct Control {
   int32_t Slow = 0;          // 1 when Fps < 30 was seen in this window
   std::string DataDir = "./data/";   // always ends with '/'
   std::vector<GroundPatch> Ground;   // ground patchwork, built at start-up
+  GroundGrid GroundLayout;           // set with Ground by BuildGround
 
   // --- input (set by the mouse and key steps) ---
   std::string Cmd;           // "(e)" / "(i)" prefix + the key of this pass
