@@ -334,6 +334,54 @@ TEST(Ground, RangeOfPatchesEqualsTestingEveryPatch) {
   EXPECT_EQ(GetPixel(img, 49, 49), g.Ground[29998].Color);
 }
 
+// DrawTrack leaves out lines that would change nothing; every segment drawn as its own
+// line must give the same picture, at every level of detail.
+TEST(Frame, TrackLinesLeftOutChangeNothing) {
+  World w;
+  Control g;
+  Views views;
+  test::BuiltinScene(w, g, views);
+  auto everyLine = [](Image& img, const View& v, const Track& t, bool selected) {
+    const ScreenPoint root = WorldToScreen(v, t.X, t.Y);
+    FillCircle(img, root.X, root.Y, 3000.0 / v.Scale + 3, selected ? 0x5050FF : 0x505060);
+    DrawCircle(img, root.X, root.Y, 3000.0 / v.Scale + 3, 0x707090);
+    const bool rails = 1000.0 / v.Scale > 0.5;
+    for (const auto& seg : t.Segments) {
+      const TrackSegment& s = *seg;
+      if (!s.Next) continue;
+      uint32_t c = s.Symbol == "s" ? 0x60C0FF : 0x606080;
+      if (s.Turnout) c = 0x8080FF;
+      if (selected) c += 0x2F3F00;
+      if (rails && (!s.SigF.empty() || !s.SigR.empty())) c = 0x60C0FF;
+      for (int k = 0; k < (rails ? 2 : 1); ++k) {
+        const int side = rails ? 1 - 2 * k : 0;
+        const ScreenPoint a = WorldToScreen(v, int64_t{s.X} + side * s.RailSin, int64_t{s.Y} - side * s.RailCos);
+        const ScreenPoint b =
+            WorldToScreen(v, int64_t{s.Next->X} + side * s.Next->RailSin, int64_t{s.Next->Y} - side * s.Next->RailCos);
+        DrawLine(img, a.X, a.Y, b.X, b.Y, c);
+      }
+    }
+    if (1000.0 / v.Scale > 1)
+      for (const auto& s : t.Segments) {
+        const ScreenPoint p = WorldToScreen(v, s->X, s->Y);
+        DrawCircle(img, p.X, p.Y, 500.0 / v.Scale, 0x00FF00);
+      }
+  };
+  for (const int32_t scale : {90, 700, 999, 1500, 1800, 2000, 4000, 12500, 60000}) {
+    View v = views.main;
+    const WorldPoint centre = ViewCentre(v);
+    v.Scale = scale;
+    CentreOn(v, centre.X, centre.Y);
+    Image fast(478, 478, 0), slow(478, 478, 0);
+    for (int i = 1; i <= kMaxSlot; ++i) {
+      if (!w.Tracks[i]) continue;
+      DrawTrack(fast, v, *w.Tracks[i], i == 3);
+      everyLine(slow, v, *w.Tracks[i], i == 3);
+    }
+    ASSERT_EQ(fast.Pixels, slow.Pixels) << scale;
+  }
+}
+
 // A frame drawn with the buffers of earlier frames (trains moved, panels and overlays
 // changed in between) equals the same frame drawn from scratch.
 TEST(Frame, KeptBuffersGiveTheSameFrameAsFreshOnes) {

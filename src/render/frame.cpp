@@ -141,6 +141,33 @@ static uint32_t SegmentColor(const TrackSegment& s, bool selected, bool rails) {
   return c;
 }
 
+struct Pixel {
+  int32_t X = 0, Y = 0;
+  bool operator==(const Pixel&) const = default;
+};
+
+// The pixel DrawLine would round a screen point to.
+static Pixel ToPixel(ScreenPoint p) { return {RoundHalfAway(p.X), RoundHalfAway(p.Y)}; }
+
+// Solid lines between pixels, drawn one after another. A line whose pixels the line just
+// before it has already set in the same colour (the same line again, or a single pixel at
+// either of its ends) is left out: with nothing drawn in between it would change nothing.
+// At small scales whole runs of segments round to one pixel, and close rails to one line.
+struct LinePen {
+  Image& target;
+  Pixel lastFrom, lastTo;
+  uint32_t lastColor = 0;
+  bool any = false;
+
+  void Draw(Pixel from, Pixel to, uint32_t color) {
+    if (any && color == lastColor &&
+        ((from == lastFrom && to == lastTo) || (from == to && (from == lastFrom || from == lastTo))))
+      return;
+    DrawLine(target, from.X, from.Y, to.X, to.Y, color);
+    lastFrom = from, lastTo = to, lastColor = color, any = true;
+  }
+};
+
 // Calls visit(segment) along BuildNext from First; never more steps than segments owned.
 template <typename Visit>
 static void ForEachSegment(const Track& track, Visit&& visit) {
@@ -156,31 +183,32 @@ void DrawTrack(Image& target, const View& v, const Track& track, bool selected) 
   DrawCircle(target, root.X, root.Y, rootRadius, 0x707090);
 
   const bool rails = 1000.0 / v.Scale > 0.5;
-  // The screen ends of a segment's two rails (or its centre line twice); the far ends of one
+  // The pixel ends of a segment's two rails (or its centre line twice); the far ends of one
   // segment are the near ends of the next, so the last ones are kept.
   struct Ends {
     const TrackSegment* seg = nullptr;
-    ScreenPoint a, b;
+    Pixel a, b;
   };
   auto ends = [&](const TrackSegment& seg, Ends& e) {
     if (e.seg == &seg) return;
     e.seg = &seg;
     if (rails) {
-      e.a = WorldToScreen(v, int64_t{seg.X} + seg.RailSin, int64_t{seg.Y} - seg.RailCos);
-      e.b = WorldToScreen(v, int64_t{seg.X} - seg.RailSin, int64_t{seg.Y} + seg.RailCos);
+      e.a = ToPixel(WorldToScreen(v, int64_t{seg.X} + seg.RailSin, int64_t{seg.Y} - seg.RailCos));
+      e.b = ToPixel(WorldToScreen(v, int64_t{seg.X} - seg.RailSin, int64_t{seg.Y} + seg.RailCos));
     } else {
-      e.a = e.b = WorldToScreen(v, seg.X, seg.Y);
+      e.a = e.b = ToPixel(WorldToScreen(v, seg.X, seg.Y));
     }
   };
   Ends from, to;
+  LinePen pen{target, {}, {}};
   ForEachSegment(track, [&](const TrackSegment& s) {
     if (!s.Next) return;
     const uint32_t c = SegmentColor(s, selected, rails);
     if (to.seg == &s) std::swap(from, to);
     ends(s, from);
     ends(*s.Next, to);
-    DrawLine(target, from.a.X, from.a.Y, to.a.X, to.a.Y, c);
-    if (rails) DrawLine(target, from.b.X, from.b.Y, to.b.X, to.b.Y, c);
+    pen.Draw(from.a, to.a, c);
+    if (rails) pen.Draw(from.b, to.b, c);
   });
 
   if (1000.0 / v.Scale > 1) {
