@@ -7,7 +7,7 @@
 #   make clean
 
 BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PKGS  := xvfb xauth x11-apps
+TEST_PKGS  := xvfb xauth x11-apps xdotool
 FUZZ_PKGS  := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
