@@ -20,6 +20,7 @@ inline const std::string kKeyClose = "\xFFk";       // window close button, Alt+
 inline const std::string kKeyShiftTab = "\xFF\x0F";  // followed by a separate TAB
 inline const std::string kKeyUndo = "\x1a";         // Ctrl+Z
 inline const std::string kKeyRedo = "\x19";         // Ctrl+Y, Ctrl+Shift+Z
+inline const std::string kKeyF12 = "\xFF\x86";       // window screenshot
 
 // A key that types a character: one byte 32..126 (ASCII) or 128..254 (code page 437
 // letters and signs, see cp437.h). 0xFF only ever starts an extended key.
