@@ -7,14 +7,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/data_dir.h"
 #include "app/options.h"
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
+#include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
 #include "platform/sdl_platform.h"
@@ -52,6 +51,7 @@ bool Startup(App& app, bool offerRecovery) {
   ConsolePrint(app, "Processing ini-file");
   ConsolePrint(app, "");
   if (RunIniScript(app.world, app.g, app.v(), *app.ui) == IniResult::Fatal) return false;
+  ConsoleShow(app);
   app.platform.Sleep(1000);
   ConsoleClear(app);
 
@@ -138,14 +138,12 @@ int RunApp(Platform& platform, const Options& opt) {
 std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
   std::vector<ScriptCommand> script;
   if (!opt.Script.empty()) {
-    std::ifstream in(opt.Script, std::ios::binary);
-    if (!in) {
-      error = "cannot read script " + opt.Script;
+    std::string text;
+    if (!ReadRegularFile(opt.Script, text)) {
+      error = "cannot read script " + opt.Script + " (it must be a readable regular file)";
       return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseScript(text.str(), script, error)) {
+    if (!ParseScript(text, script, error)) {
       error = opt.Script + ": " + error;
       return nullptr;
     }
