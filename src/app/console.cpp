@@ -68,7 +68,15 @@ void ConsoleColors(App& app, uint32_t fg, uint32_t bg) {
 
 void WaitAnyKey(App& app) {
   ConsoleShow(app);
-  while (app.platform.ReadKey(true).empty()) app.platform.Sleep(10);
+  while (ReadModalKey(app).empty()) app.platform.Sleep(10);
+}
+
+std::string ReadModalKey(App& app) {
+  if (app.closing) return kKeyEsc;
+  std::string key = app.platform.ReadKey(true);
+  if (key != kKeyClose) return key;
+  app.closing = true;
+  return kKeyEsc;
 }
 
 }  // namespace velmora
