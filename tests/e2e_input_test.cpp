@@ -329,6 +329,7 @@ TEST(E2eStartup, OverlayAveragesLeaveOutTheFirstPass) {
     auto r = test::RunVelmora(args);
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_TRUE(Shows(s.Shot("overlay.bmp"), "Skip=0 AvTm=4 AMax=0")) << record;
+  }
 }
 
 TEST(E2eDialogs, CloseButtonInAQuestionEndsItAndTheProgram) {
