@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/data_dir.h"
 #include "app/options.h"
 #include "app/timing.h"
 #include "io/ini_script.h"
@@ -26,11 +27,8 @@
 
 namespace velmora {
 
-namespace {
-
 // [SECTION] Start-up
 
-// False when the ini script failed and the program must end.
 bool Startup(App& app) {
   Font6Mask(0, 0);  // fills the small-font table
   app.g.SegLetters = "flrLRsec";
@@ -90,6 +88,8 @@ bool Startup(App& app) {
   return true;
 }
 
+namespace {
+
 // [SECTION] One pass of the main loop
 
 // Runs one pass; false when the command string ends with ESC (the program ends).
@@ -118,11 +118,13 @@ bool Pass(App& app) {
   return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
 }
 
+uint64_t SeedOf(const Options& opt) {
+  return opt.HasSeed ? opt.Seed
+                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 int RunApp(Platform& platform, const Options& opt) {
-  uint64_t seed = opt.HasSeed ? opt.Seed
-                              : static_cast<uint64_t>(
-                                    std::chrono::steady_clock::now().time_since_epoch().count());
-  auto app = std::make_unique<App>(platform, seed);
+  auto app = std::make_unique<App>(platform, SeedOf(opt));
   app->g.DataDir = opt.DataDir;
   app->ui = MakeWindowUi(*app);
   if (!Startup(*app)) return 1;
@@ -165,6 +167,8 @@ int RunProgram(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+  if (!opt.HasDataDir) opt.DataDir = DefaultDataDir();
+  if (!opt.ExportPlan.empty()) return RunPlanExport(opt, SeedOf(opt));
   std::unique_ptr<Platform> platform =
       opt.Headless ? MakeHeadless(opt, error) : MakeSdlPlatform(opt.Scale, error);
   if (!platform) {

@@ -65,6 +65,9 @@ struct App {
 
 // Parses the command line, runs start-up and the main loop; returns the exit status.
 int RunProgram(int argc, char** argv);
+// Start-up up to the main loop: log, ini script, ground, built-in world. False when the
+// ini script failed and the program must end.
+bool Startup(App& app);
 
 // [SECTION] Console (app/console.cpp)
 void ConsoleClear(App& app);
@@ -89,5 +92,16 @@ void LineInputStep(App& app);
 
 // [SECTION] Help screen (app/help_screen.cpp)
 void ShowHelpScreen(App& app);
+
+// [SECTION] Pictures (app/pictures.cpp)
+struct Options;
+// "prefix-NNN.png" with the lowest NNN (001..999) free in dir; "" when all are taken.
+std::string FreePictureName(const std::string& dir, const std::string& prefix);
+// "p": the plan as plan-NNN.png; F12: the window as screenshot-NNN.png; the name on the
+// status line.
+void SavePlanKey(App& app);
+void ScreenshotKey(App& app);
+// --export-plan: start-up without a window, the saved layout if there is one, the file.
+int RunPlanExport(const Options& opt, uint64_t seed);
 
 }  // namespace velmora

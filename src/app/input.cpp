@@ -417,6 +417,8 @@ void KeyTable(App& app) {
   if (Whole(g, "i")) StartLineInput(app);
   if (Whole(g, kKeyUndo) || Whole(g, "(e)" + kKeyUndo)) UndoLast(app);
   if (Whole(g, kKeyRedo) || Whole(g, "(e)" + kKeyRedo)) RedoLast(app);
+  if (Whole(g, "p")) SavePlanKey(app);
+  if (End(g, kKeyF12.c_str())) ScreenshotKey(app);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace velmora {
 
@@ -12,6 +13,8 @@ const char* UsageText() {
          "  --script FILE    input script for --headless (see README)\n"
          "  --record FILE    write this session's input as an input script\n"
          "  --scale N        window scale factor 1..8 (default: as large as fits)\n"
+         "  --export-plan FILE  write the layout plan (PNG, or SVG for *.svg) and exit\n"
+         "  --plan-width N   pixels of the plan's larger side, 256..16384 (default 4096)\n"
          "  --help           this text\n";
 }
 
@@ -26,6 +29,19 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       v = argv[++i];
       return true;
     };
+    // The option's value as a whole number in lo..hi.
+    auto number = [&](long lo, long hi, int& n) {
+      std::string v;
+      if (!value(v)) return false;
+      char* end = nullptr;
+      long s = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || s < lo || s > hi) {
+        error = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'";
+        return false;
+      }
+      n = static_cast<int>(s);
+      return true;
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       out.Help = true;
@@ -36,6 +52,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       if (v.empty()) v = ".";
       if (v.back() != '/') v += '/';
       out.DataDir = v;
+      out.HasDataDir = true;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -51,14 +68,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (a == "--record") {
       if (!value(out.Record)) return false;
     } else if (a == "--scale") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      long s = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || s < 1 || s > 8) {
-        error = "--scale needs a number from 1 to 8, not '" + v + "'";
+      if (!number(1, 8, out.Scale)) return false;
+    } else if (a == "--export-plan") {
+      if (!value(out.ExportPlan)) return false;
+      if (out.ExportPlan.empty()) {
+        error = "--export-plan needs a file name";
         return false;
       }
-      out.Scale = static_cast<int>(s);
+    } else if (a == "--plan-width") {
+      if (!number(256, 16384, out.PlanWidth)) return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;

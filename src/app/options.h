@@ -8,12 +8,15 @@ namespace velmora {
 
 struct Options {
   std::string DataDir = "./data/";  // always ends with '/'
+  bool HasDataDir = false;          // --data-dir given (else the default place is looked up)
   bool HasSeed = false;
   uint64_t Seed = 0;
   bool Headless = false;
   std::string Script;               // input script (headless)
   std::string Record;               // record the session's input here
   int Scale = 0;                    // window scale; 0 = as large as the desktop allows
+  std::string ExportPlan;           // write the layout plan here and exit (no window)
+  int PlanWidth = 4096;             // pixels of the plan's larger side
   bool Help = false;
 };
 

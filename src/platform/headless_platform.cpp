@@ -22,7 +22,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"End", "\xFFO"},    {"PageUp", "\xFFI"},    {"PageDown", "\xFFQ"}, {"F1", "\xFF;"},
     {"F2", "\xFF<"},     {"F3", "\xFF="},        {"F4", "\xFF>"},     {"F5", "\xFF?"},
     {"F6", "\xFF@"},     {"F7", "\xFF" "A"},     {"F8", "\xFF" "B"},  {"F9", "\xFF" "C"},
-    {"F10", "\xFF" "D"}, {"Close", "\xFFk"},    {"Ctrl+Z", "\x1a"}, {"Ctrl+Y", "\x19"},
+    {"F10", "\xFF" "D"}, {"F12", "\xFF\x86"},  {"Close", "\xFFk"},    {"Ctrl+Z", "\x1a"},
+    {"Ctrl+Y", "\x19"},
 };
 
 bool ParseInt(const std::string& s, long lo, long hi, int& out) {

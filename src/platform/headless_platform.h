@@ -5,7 +5,7 @@
 //   pass N            run N passes of the main loop with the current input
 //   key K             queue one key: a printable character or a name (Space, Enter, Esc,
 //                     Tab, ShiftTab, Backspace, Up, Down, Left, Right, Insert, Delete,
-//                     Home, End, PageUp, PageDown, F1..F10, Close, Ctrl+Z, Ctrl+Y)
+//                     Home, End, PageUp, PageDown, F1..F10, F12, Close, Ctrl+Z, Ctrl+Y)
 //   text S            queue every character of the rest of the line
 //   mouse X Y [B]     pointer at window pixel (X, Y) with button bits B (default 0)
 //   mouse out         pointer outside the window

@@ -20,6 +20,7 @@ inline const std::string kKeyClose = "\xFFk";       // window close button, Alt+
 inline const std::string kKeyShiftTab = "\xFF\x0F";  // followed by a separate TAB
 inline const std::string kKeyUndo = "\x1a";         // Ctrl+Z
 inline const std::string kKeyRedo = "\x19";         // Ctrl+Y, Ctrl+Shift+Z
+inline const std::string kKeyF12 = "\xFF\x86";       // window screenshot
 
 struct MouseState {
   int X = -1;       // window pixels; -1 outside the window
