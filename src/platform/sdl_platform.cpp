@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include "platform/window_fit.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 namespace velmora {
@@ -34,6 +37,7 @@ const char* ExtendedCode(SDL_Keycode sym) {
     case SDLK_F8: return "B";
     case SDLK_F9: return "C";
     case SDLK_F10: return "D";
+    case SDLK_F12: return "\x86";
     default: return nullptr;
   }
 }
@@ -51,12 +55,11 @@ class SdlPlatform : public Platform {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return Fail(error);
     if (scale <= 0) scale = DesktopScale();
     window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowWidth * scale, kWindowHeight * scale, 0);
+                               kWindowWidth * scale, kWindowHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail(error);
+    SDL_SetWindowMinimumSize(window_, kWindowWidth, kWindowHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return Fail(error);
-    SDL_RenderSetLogicalSize(renderer_, kWindowWidth, kWindowHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kWindowWidth, kWindowHeight);
     if (!texture_) return Fail(error);
@@ -67,9 +70,7 @@ class SdlPlatform : public Platform {
   void Present(const Image& window) override {
     Pump();
     SDL_UpdateTexture(texture_, nullptr, window.Pixels.data(), window.Pitch);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    Show();
   }
 
   std::string ReadKey(bool) override {
@@ -106,6 +107,36 @@ class SdlPlatform : public Platform {
     return std::max(1, std::min(r.w / kWindowWidth, (r.h - 40) / kWindowHeight));
   }
 
+  // The texture at the largest whole scale that fits, centred on black.
+  void Show() {
+    int w = kWindowWidth, h = kWindowHeight;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const WindowFit fit = FitPicture(w, h, kWindowWidth, kWindowHeight);
+    const SDL_Rect dst{fit.OffX, fit.OffY, kWindowWidth * fit.Scale, kWindowHeight * fit.Scale};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Window point (SDL's mouse coordinates) -> picture pixel, through the drawing's fit.
+  void MovePointer(int x, int y) {
+    int ww = kWindowWidth, wh = kWindowHeight, ow = kWindowWidth, oh = kWindowHeight;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ww > 0 && wh > 0) {  // the drawable may have more pixels than the window has points
+      x = static_cast<int>(static_cast<int64_t>(x) * ow / ww);
+      y = static_cast<int>(static_cast<int64_t>(y) * oh / wh);
+    }
+    const WindowFit fit = FitPicture(ow, oh, kWindowWidth, kWindowHeight);
+    inside_ = WindowToPicture(fit, x, y, kWindowWidth, kWindowHeight, mouse_.X, mouse_.Y);
+  }
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
   void Pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
@@ -126,9 +157,7 @@ class SdlPlatform : public Platform {
         KeyDown(e.key.keysym);
         break;
       case SDL_MOUSEMOTION:
-        mouse_.X = e.motion.x;
-        mouse_.Y = e.motion.y;
-        inside_ = mouse_.X >= 0 && mouse_.Y >= 0 && mouse_.X < kWindowWidth && mouse_.Y < kWindowHeight;
+        MovePointer(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -143,6 +172,8 @@ class SdlPlatform : public Platform {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) inside_ = false;
         if (e.window.event == SDL_WINDOWEVENT_ENTER) inside_ = true;
+        // A new size or an uncovered window shows the last picture again at once.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
         break;
       default:
         break;
@@ -160,6 +191,10 @@ class SdlPlatform : public Platform {
     // Undo and redo: the control codes of Ctrl+Z and Ctrl+Y; Ctrl+Shift+Z redoes too.
     if (ctrl && !alt && (k.sym == SDLK_z || k.sym == SDLK_y)) {
       keys_.push_back(k.sym == SDLK_y || shift ? kKeyRedo : kKeyUndo);
+      return;
+    }
+    if (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+      ToggleFullScreen();
       return;
     }
     switch (k.sym) {
