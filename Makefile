@@ -4,17 +4,21 @@
 #   make bench    build and run the benchmarks
 #   make sanitize build and run every test under ASan + UBSan (build-asan/)
 #   make fuzz     build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make install  build and install under PREFIX (default /usr/local; DESTDIR honoured)
+#   make deb      build the Debian package (build/velmora_*.deb)
 #   make clean
 
 BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PKGS  := xvfb xauth x11-apps
+TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream
+DEB_PKGS   := dpkg-dev file
 FUZZ_PKGS  := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release
+PREFIX ?= /usr/local
 
-.PHONY: run test bench sanitize fuzz clean build deps deps-test deps-fuzz
+.PHONY: run test bench sanitize fuzz clean build deps deps-test deps-fuzz install deb
 
 define ensure_packages
 	@missing=""; for p in $(1); do \
@@ -50,6 +54,13 @@ run: build
 
 test: deps-test build
 	cd build && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+deb: build
+	$(call ensure_packages,$(DEB_PKGS))
+	cd build && cpack -G DEB
 
 bench: build
 	@for b in build/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
