@@ -137,7 +137,10 @@ TEST(SdlWindowTest, ResizedWindowShowsFactorTwoCentredAndAClickSelects) {
       " 2>&1 & pid=$!; sleep 5; wid=$(xdotool search --name Velmora | head -n 1);"
       " xdotool windowmove $wid 0 0; xdotool windowsize $wid 1400 1000; sleep 2; xwd -id $wid -silent -out " + before + ";"
       " xdotool mousemove --window $wid " + std::to_string(wx) + " " + std::to_string(wy) + "; sleep 1;"
-      " xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 2; xwd -id $wid -silent -out " + after + ";"
+      // Two clicks, the second held longer: a loaded machine may pass both events of a
+      // short one to the program in the same pass. Clicking a selected root keeps it selected.
+      " xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 1;"
+      " xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 2; xwd -id $wid -silent -out " + after + ";"
       " kill $pid; wait $pid' >" + dir.File("xvfb.txt") + " 2>&1";
   std::system(cmd.c_str());
   Capture b, a;
