@@ -37,6 +37,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(ExportPlanTest, BuiltInWorldAsPngAndSvg) {
   TempDir dir;
   WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  WriteFile(dir.File("autosave.traindat.txt"), "unsaved work");  // left for the next real start
   test::RunResult r = RunVelmora("--export-plan " + dir.File("plan.png") + " --data-dir " + dir.Path() + " --seed 1");
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(PngSize(dir.File("plan.png")).first, 4096u);
@@ -45,6 +46,7 @@ TEST(ExportPlanTest, BuiltInWorldAsPngAndSvg) {
   const std::string svg = ReadFile(dir.File("plan.svg"));
   EXPECT_EQ(Count(svg, "<polyline "), 10u);  // the ten built-in tracks
   EXPECT_NE(svg.find("width=\"1000\""), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("autosave.traindat.txt")), "unsaved work");
 }
 
 TEST(ExportPlanTest, SavedLayoutReplacesTheBuiltInWorld) {

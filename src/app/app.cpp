@@ -29,7 +29,7 @@ namespace velmora {
 
 // [SECTION] Start-up
 
-bool Startup(App& app) {
+bool Startup(App& app, bool offerRecovery) {
   Font6Mask(0, 0);  // fills the small-font table
   app.g.SegLetters = "flrLRsec";
   app.g.BitmapTime = 20;
@@ -74,7 +74,7 @@ bool Startup(App& app) {
 
   ConsolePrint(app, "<<< 5 >>>");
   PlaceBuiltinItems(app.world, app.log);
-  OfferRecovery(app);
+  if (offerRecovery) OfferRecovery(app);
 
   app.g.Ctrl = 0;
   app.g.WinStart = app.Timer();

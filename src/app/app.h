@@ -65,9 +65,10 @@ struct App {
 
 // Parses the command line, runs start-up and the main loop; returns the exit status.
 int RunProgram(int argc, char** argv);
-// Start-up up to the main loop: log, ini script, ground, built-in world. False when the
-// ini script failed and the program must end.
-bool Startup(App& app);
+// Start-up up to the main loop: log, ini script, ground, built-in world and, when
+// `offerRecovery`, the question about unsaved work. False when the ini script failed and
+// the program must end.
+bool Startup(App& app, bool offerRecovery = true);
 
 // [SECTION] Console (app/console.cpp)
 void ConsoleClear(App& app);

@@ -120,7 +120,7 @@ int RunPlanExport(const Options& opt, uint64_t seed) {
   auto app = std::make_unique<App>(platform, seed);
   app->g.DataDir = opt.DataDir;
   app->ui = std::make_unique<StderrUi>();
-  if (!Startup(*app)) return 1;
+  if (!Startup(*app, false)) return 1;  // leaves autosaved work for the next real start
   // A saved layout replaces the built-in one (the ini script's maps stay).
   if (IsRegularFile(opt.DataDir + "traindat.txt")) {
     NullUi quiet;
