@@ -196,3 +196,84 @@ TEST(SdlWindowTest, ResizedWindowShowsFactorTwoCentredAndAClickSelects) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Main-view pixel of a built-in track root that a click selects: inside the view and
+// away from every turnout (a click near one switches it instead).
+bool ClickableRoot(int& x, int& y) {
+  World w;
+  BuildBuiltinTracks(w, Log());
+  PlaceBuiltinTurnouts(w, Log());
+  View v = MainViewInit();
+  const Track& five = *w.Tracks[5];
+  CentreOn(v, RoundHalfEven((static_cast<double>(five.MinX) + five.MaxX) / 2),
+           RoundHalfEven((static_cast<double>(five.MinY) + five.MaxY) / 2));
+  for (int i = 10; i >= 1; --i) {
+    const ScreenPoint r = WorldToScreen(v, w.Tracks[i]->X, w.Tracks[i]->Y);
+    bool clear = r.X > 20 && r.Y > 20 && r.X < 458 && r.Y < 458;
+    for (int t = 1; t <= kMaxSlot && clear; ++t) {
+      if (!w.Turnouts[t]) continue;
+      const ScreenPoint p = WorldToScreen(v, w.Turnouts[t]->X, w.Turnouts[t]->Y);
+      clear = std::abs(p.X - r.X) > 12 || std::abs(p.Y - r.Y) > 12;
+    }
+    if (clear) {
+      x = static_cast<int>(std::lround(r.X));
+      y = static_cast<int>(std::lround(r.Y));
+      return true;
+    }
+  }
+  return false;
+}
+
+int CountInBox(const Capture& c, int cx, int cy, int r, uint32_t color) {
+  int n = 0;
+  for (int y = cy - r; y <= cy + r; ++y)
+    for (int x = cx - r; x <= cx + r; ++x) n += c.At(uint32_t(x), uint32_t(y)) == color;
+  return n;
+}
+
+TEST(SdlWindowTest, ResizedWindowShowsFactorTwoCentredAndAClickSelects) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xwd >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run, xwd or xdotool missing (make test installs them)";
+  int rx = 0, ry = 0;
+  ASSERT_TRUE(ClickableRoot(rx, ry));
+  // Window pixel of the root: the main view's image sits at (1, 1) of the picture, the
+  // picture at (60, 20) of the 1400 x 1000 window, two window pixels per picture pixel.
+  const int wx = 60 + 2 * (1 + rx), wy = 20 + 2 * (1 + ry);
+  test::TempDir dir;
+  test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  const std::string before = dir.File("before.xwd"), after = dir.File("after.xwd");
+  const std::string cmd =
+      "xvfb-run -a -s '-screen 0 1920x1200x24' sh -c '" + std::string(VELMORA_BINARY) +
+      " --scale 1 --seed 1 --data-dir " + dir.Path() + " >" + dir.File("out.txt") +
+      " 2>&1 & pid=$!; sleep 5; wid=$(xdotool search --name Velmora | head -n 1);"
+      " xdotool windowmove $wid 0 0; xdotool windowsize $wid 1400 1000; sleep 2; xwd -id $wid -silent -out " + before + ";"
+      " xdotool mousemove --window $wid " + std::to_string(wx) + " " + std::to_string(wy) + "; sleep 1;"
+      // Two clicks, the second held longer: a loaded machine may pass both events of a
+      // short one to the program in the same pass. Clicking a selected root keeps it selected.
+      " xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 1;"
+      " xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 2; xwd -id $wid -silent -out " + after + ";"
+      " kill $pid; wait $pid' >" + dir.File("xvfb.txt") + " 2>&1";
+  std::system(cmd.c_str());
+  Capture b, a;
+  ASSERT_TRUE(ParseXwd(test::ReadFile(before), b)) << test::ReadFile(dir.File("out.txt")) << test::ReadFile(dir.File("xvfb.txt"));
+  ASSERT_TRUE(ParseXwd(test::ReadFile(after), a));
+  ASSERT_EQ(b.width, 1400u);
+  ASSERT_EQ(b.height, 1000u);
+  // Black borders of 60 and 20 window pixels; the main view's frame from (60, 20), each
+  // of its pixels two by two.
+  for (auto [x, y] : {std::pair{0u, 0u}, {59u, 500u}, {700u, 19u}, {1340u, 500u}, {700u, 980u}, {1399u, 999u}})
+    EXPECT_EQ(b.At(x, y), 0u) << x << "," << y;
+  const uint32_t frame = b.At(60, 20);
+  EXPECT_TRUE(frame == 0xA0A0A0u || frame == 0xFFFFFFu) << std::hex << frame;
+  for (auto [x, y] : {std::pair{61u, 21u}, {60u, 500u}, {1019u, 979u}}) EXPECT_EQ(b.At(x, y), frame) << x << "," << y;
+  for (auto [x, y] : {std::pair{1339u, 21u}, {1339u, 979u}}) EXPECT_EQ(b.At(x, y), 0xA0A0A0u) << x << "," << y;
+  // The click on the root selected its track: the root marker turns 0x5050FF.
+  EXPECT_EQ(CountInBox(b, wx, wy, 12, 0x5050FF), 0);
+  EXPECT_GT(CountInBox(a, wx, wy, 12, 0x5050FF), 8) << rx << "," << ry;
+}
+
+}  // namespace
+}  // namespace velmora
