@@ -82,15 +82,17 @@ TEST_F(Editing, ChangeItemModelCycles) {
     int32_t Model;
     int Delta;
     int32_t After;
-  } cases[] = {{6, 1, 1}, {1, -1, 6}, {3, 1, 4}, {3, -1, 2}};
+  } cases[] = {{1, 1, 2},  {2, 1, 3},   {3, 1, 4},   {4, 1, 5},  {5, 1, 6},  {6, 1, 1},
+               {7, 1, 8},  {1, -1, 6},  {2, -1, 1},  {3, -1, 2}, {6, -1, 5}, {7, -1, 6},
+               {10, 1, 11}, {10, -1, 9}, {100, 1, 101}, {0, 1, 1}};
   for (const Case& c : cases) {
     w.Items[2]->Model = c.Model;
     ChangeItemModel(w, g, c.Delta);
-    EXPECT_EQ(w.Items[2]->Model, c.After);
+    EXPECT_EQ(w.Items[2]->Model, c.After) << c.Model << " " << c.Delta;
   }
   g.SelItem = 0;
   ChangeItemModel(w, g, 1);  // nothing selected
-  EXPECT_EQ(w.Items[2]->Model, 2);
+  EXPECT_EQ(w.Items[2]->Model, 1);
 }
 
 // [SECTION] Trains
@@ -120,7 +122,7 @@ TEST_F(Editing, NewTrainOnShortOrMissingTracks) {
   EXPECT_FALSE(w.Trains[2]);
   const Strings lines = Lines();
   EXPECT_EQ(Strings(lines.begin() + 3, lines.begin() + 6),
-            (Strings{"New Train(2)", "  -Error, Track(2) does not exist.", "  ok"}));
+            (Strings{"New Train(2)", "  -Error, Track(2) has no segments.", "  ok"}));
   EXPECT_EQ(lines[7], "  -Error, Track(9) does not exist.");
 }
 

@@ -1,5 +1,8 @@
 #include "world/editing.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "world/geometry.h"
 #include "world/slots.h"
 #include "world/track_language.h"
@@ -98,6 +101,8 @@ int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, 
     train->Seg = t->First->BuildNext ? t->First->BuildNext : t->First;
     w.Trains[i] = std::move(train);
     log.Line("  Track=" + t->Name);
+  } else if (t) {
+    log.Line("  -Error, Track(" + std::to_string(track) + ") has no segments.");
   } else {
     log.Line("  -Error, Track(" + std::to_string(track) + ") does not exist.");
   }
@@ -230,10 +235,12 @@ void RotateTrack(World& w, const Control& g, int delta) {
 void ChangeItemModel(World& w, const Control& g, int delta) {
   if (g.SelItem < 1 || g.SelItem > kMaxSlot || !w.Items[g.SelItem]) return;
   Item& item = *w.Items[g.SelItem];
+  // Only the step off either end of the built-in models wraps; models from the model
+  // file (7..100) move by one like the rest.
   int64_t model = static_cast<int64_t>(item.Model) + delta;
-  if (model > 6) model = 1;
-  if (model < 1) model = 6;
-  item.Model = static_cast<int32_t>(model);
+  if (delta > 0 && model == 7) model = 1;
+  if (delta < 0 && model == 0) model = 6;
+  item.Model = static_cast<int32_t>(std::clamp<int64_t>(model, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace velmora
