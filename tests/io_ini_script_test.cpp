@@ -43,14 +43,14 @@ TEST(RunIniScript, RunsEveryCommandInAnyLetterCase) {
   IniResult r = f.Run(
       "# comment\r\n\r\n  LoadBMP  \r\n1\r\ntile.bmp\r\n"
       "colorbmp\n2\ngrad\n4\n3\n0xFF0000\n0x00FF00\n0x0000FF\n0xFFFFFF\n"
-      "NEWMAP\n3\ntile here\n1\n1_000_000\n-5\n1000\n100\n1000\n"
+      "NEWMAP\n3\ntile here\n1\n1_000_000\n-5\n-1000\n100\n1000\n"
       "bitmaptime\n15 # ms\nZoomLimit\n5\n500\nGROUNDCOLOR\n0x204020\n");
   EXPECT_EQ(r, IniResult::Ok);
   EXPECT_EQ(f.ui.shown,
             "processing line 3: LoadBMP\nExec LoadBmp(1,tile.bmp)\n"
             "processing line 6: colorbmp\n"
             "Exec ColorBmp(2,grad,4,3,16711680,65280,255,16777215)\n"
-            "processing line 15: NEWMAP\nExec NewMap(3,tile here,1,1000000,-5,1000,100,1000)\n"
+            "processing line 15: NEWMAP\nExec NewMap(3,tile here,1,1000000,-5,-1000,100,1000)\n"
             "processing line 24: bitmaptime\nSet Bitmap time limit(15)\n"
             "processing line 26: ZoomLimit\nSet zoom limit(10,1000)\n"
             "processing line 29: GROUNDCOLOR\nSet GroundColor(2113568)\n");
@@ -63,7 +63,7 @@ TEST(RunIniScript, RunsEveryCommandInAnyLetterCase) {
   EXPECT_EQ(m.Bitmap, 1);
   EXPECT_EQ(m.X0, 1000000);
   EXPECT_EQ(m.Y0, -5);
-  EXPECT_EQ(m.Res, 1000);
+  EXPECT_EQ(m.Res, -1000);  // mirrored, not refused
   EXPECT_EQ(m.MinScale, 100);
   EXPECT_EQ(m.MaxScale, 1000);
   EXPECT_EQ(f.g.BitmapTime, 15);
@@ -123,7 +123,7 @@ TEST(RunIniScript, FatalErrors) {
       {"colorbmp\n1\nc\n1\n1\n0\n0\n0\n0\nnewmap\n1\nt\n1\n0\n0\n0\n1\n9\n",
        "processing line 1: colorbmp\nExec ColorBmp(1,c,1,1,0,0,0,0)\n"
        "processing line 10: newmap\nExec NewMap(1,t,1,0,0,0,1,9)\n*** Error\n"
-       "*** invalid map resolution 0 (must be above 0) in line 18\n"},
+       "*** invalid map resolution 0 in line 18\n"},
       {"newmap\n1\nt\n5000\n0\n0\n10\n1\n9\n",
        "processing line 1: newmap\nExec NewMap(1,t,5000,0,0,10,1,9)\n*** Error\n"
        "*** invalid slot 5000 (0..1000) in line 9\n"},

@@ -141,6 +141,26 @@ TEST_F(MapFixture, TwoByOneBitmapCoverage) {
   EXPECT_EQ(CountColor(img, 0xAA0000) + CountColor(img, 0x00BB00), 20 * 11);
 }
 
+TEST_F(MapFixture, NegativeResolutionMirrorsTheBitmap) {
+  // 2 x 2 bitmap at Res -1000: column 1 lies west of column 0 and row 1 north of row 0.
+  ColorBmp(w, 0, "2x2", 2, 2, 0, 0, 0, 0);
+  Bitmap& b = *w.Bitmaps[0];
+  b.Pixels[0] = 0x000011;     // (0, 0)
+  b.Pixels[1024] = 0x001100;  // (1, 0)
+  b.Pixels[1] = 0x110000;     // (0, 1)
+  b.Pixels[1025] = 0x111111;  // (1, 1)
+  ASSERT_EQ(NewMap(w, 0, 0, 0, 0, -1000, 0, 1000000), 0);
+  Draw();
+  struct Case {
+    int x, y;
+    uint32_t color;
+  } cases[] = {{50, 50, 0x000011}, {45, 55, 0x000011}, {55, 45, 0x000011}, {40, 50, 0x001100},
+               {36, 50, 0x001100}, {35, 50, kBackground}, {56, 50, kBackground},
+               {50, 40, 0x110000}, {40, 40, 0x111111}, {50, 56, kBackground}};
+  for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.color) << c.x << "," << c.y;
+  EXPECT_EQ(CountColor(img, kBackground), 100 * 100 - 20 * 20);
+}
+
 TEST_F(MapFixture, ScaleRangeIsInclusive) {
   TwoByOne(0, 0xAA0000, 0x00BB00, 100, 1000);
   for (int32_t scale : {99, 100, 1000, 1001}) {
@@ -201,7 +221,7 @@ TEST_F(MapFixture, FarOffsetsAndExtremePlacementsStayDefined) {
   EXPECT_EQ(At(0, 0), kBackground);
 }
 
-TEST(MapDeathTest, NonPositiveResolutionIsRefusedByDrawing) {
+TEST(MapDeathTest, ZeroResolutionIsRefusedByDrawing) {
   World w;
   Control g;
   ColorBmp(w, 0, "c", 2, 2, 1, 1, 1, 1);

@@ -80,9 +80,8 @@ void NewMapCommand(IniRun& r) {
   for (int32_t value : a) line.append(",").append(to_string(value));
   r.ui.ConsolePrint(line + ")");
   if (!r.SlotOk(mapSlot) || !r.SlotOk(a[0])) return;
-  if (a[3] <= 0) {
-    r.Fail("invalid map resolution " + to_string(a[3]) + " (must be above 0) in line " +
-           to_string(r.in.LineNumber()));
+  if (a[3] == 0) {  // millimetres per bitmap pixel: a divisor; a negative one mirrors
+    r.Fail("invalid map resolution 0 in line " + to_string(r.in.LineNumber()));
     return;
   }
   NewMap(r.w, mapSlot, a[0], a[1], a[2], a[3], a[4], a[5]);

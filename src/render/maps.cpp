@@ -195,8 +195,8 @@ void DrawPlacement(Image& target, const View& v, const MapPlacement& m, const Bi
 
 bool PlacementDrawable(const World& w, const View& v, const MapPlacement& m) {
   if (v.Scale < m.MinScale || v.Scale > m.MaxScale) return false;
-  assert(m.Res > 0);
-  if (m.Res <= 0 || m.Bitmap < 0 || m.Bitmap > kMaxMapSlot) return false;
+  assert(m.Res != 0);
+  if (m.Res == 0 || m.Bitmap < 0 || m.Bitmap > kMaxMapSlot) return false;
   const Bitmap* b = w.Bitmaps[m.Bitmap].get();
   if (!b || b->Width <= 0 || b->Height <= 0) return false;
   assert(b->Pixels.size() >= static_cast<size_t>(b->Width) * kBitmapCapacity);
