@@ -308,16 +308,33 @@ TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {
       "track\nOpen\n0\n0\n0\n0\nf*10\ntrackend\n"
       "turnout\nNowhere\n1\nOpen\n2\n1\n"
       "turnout\nOpen\n-5\nOpen\n99999\n1\n"  // last segment of an open track: no Next
-      "train\nX\nNowhere\n1\n1\n0\n0\n0\n"
-      "train\nX\nOpen\n1001\n1\n0\n0\n0\n");
+      "train\nX\nNowhere\n1\n1\n0\n0\n0\n");
   EXPECT_EQ(CountFilled(f.w.Turnouts), 0);
   EXPECT_EQ(CountFilled(f.w.Trains), 0);
   std::string log = f.LogText();
   for (const char* line :
        {"Load Turnout [Nowhere, 0, 1, Open, 1, 2] done.",
         "Load Turnout [Open, 1, -5, Open, 1, 99999] done.", "-Error, Track(0) does not exist.",
-        "Load Train [X] dropped: Size 1001 outside 0..1000", "Load Train [X] done."})
+        "Load Train [X] done."})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST(LoadDataFile, TrainSizeOutsideTheRangeIsBroughtIntoIt) {
+  DataFixture f;
+  f.Load(
+      "track\nOpen\n0\n0\n0\n0\nf*10\ntrackend\n"
+      "train\nX\nOpen\n1001\n1\n0\n0\n0\n"
+      "train\nX\nOpen\n-3\n1\n0\n0\n0\n"
+      "train\nX\nOpen\n1000\n1\n0\n0\n0\n");
+  ASSERT_EQ(CountFilled(f.w.Trains), 3);
+  EXPECT_EQ(f.w.Trains[1]->Size, 1000);
+  EXPECT_EQ(f.w.Trains[2]->Size, 0);
+  EXPECT_EQ(f.w.Trains[3]->Size, 1000);
+  std::string log = f.LogText();
+  for (const char* line : {"\r\nLoad Train [X] Size 1001 outside 0..1000, set to 1000\r\n",
+                           "\r\nLoad Train [X] Size -3 outside 0..1000, set to 0\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  EXPECT_EQ(log.find("Size 1000 outside"), std::string::npos);
 }
 
 TEST(LoadDataFile, TracksAndItemsTakeTheLowestFreeSlot) {

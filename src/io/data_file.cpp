@@ -320,9 +320,7 @@ void LoadTurnout(DataLoad& d) {
 }
 
 // Why a train record cannot be placed, or "" when it can.
-std::string TrainRefusal(const DataLoad& d, int track, int32_t size) {
-  if (size < 0 || size > kMaxSlot)
-    return "Size " + to_string(size) + " outside 0.." + to_string(kMaxSlot);
+std::string TrainRefusal(const DataLoad& d, int track) {
   if (track >= 1 && d.w.Tracks[track]->Segments.size() < 2)
     return "track has fewer than two segments";
   return "";
@@ -339,7 +337,14 @@ void LoadTrain(DataLoad& d) {
   int track = FindTrack(d.w, trackName);
   int model = FindModel(d.w, modelName);
   if (model == 0) model = 1;
-  std::string refusal = TrainRefusal(d, track, size);
+  // A size out of range is brought into it rather than losing the train.
+  if (size < 0 || size > kMaxSlot) {
+    const int32_t kept = std::clamp<int32_t>(size, 0, kMaxSlot);
+    d.log.Line("Load Train [" + modelName + "] Size " + to_string(size) + " outside 0.." +
+               to_string(kMaxSlot) + ", set to " + to_string(kept));
+    size = kept;
+  }
+  std::string refusal = TrainRefusal(d, track);
   if (!refusal.empty()) {
     d.log.Line("Load Train [" + modelName + "] dropped: " + refusal);
   } else {
