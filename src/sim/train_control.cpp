@@ -32,11 +32,45 @@ void SwitchFirstTurnout(Train& t, bool forward) {
 
 }  // namespace
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The leading decimal number of s (spaces, sign, digits, fraction, exponent), as text;
+// hexadecimal, "inf" and "nan" are not decimal numbers, so "0x3e7" gives "0".
+std::string LeadingDecimal(const std::string& s) {
+  size_t i = s.find_first_not_of(" \t");
+  if (i == std::string::npos) return "";
+  const size_t start = i;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  const size_t digits = i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  bool any = i > digits;
+  if (i < s.size() && s[i] == '.') {
+    const size_t frac = ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    any = any || i > frac;
+  }
+  if (!any) return "";
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && IsDigit(s[j])) {
+      while (j < s.size() && IsDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return s.substr(start, i - start);
+}
+
+}  // namespace
+
 int64_t SignalSpeed(const std::string& text) {
   if (text.size() <= 6) return 0;
-  const std::string rest = text.substr(6);
-  const double v = std::strtod(rest.c_str(), nullptr);
-  if (!std::isfinite(v)) return INT64_MAX;
+  const std::string number = LeadingDecimal(text.substr(6));
+  if (number.empty()) return 0;
+  const double v = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(v)) return INT64_MAX;  // beyond any double: ignored like 1000
   if (std::fabs(v) >= 1e15) return v < 0 ? -1000000000000000 : 1000000000000000;
   return static_cast<int64_t>(std::nearbyint(v));
 }
