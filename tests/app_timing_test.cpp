@@ -80,6 +80,21 @@ TEST(TimingTest, LongPassLeavesAveragesAlone) {
   EXPECT_NE(g.AvTm, avTm);
 }
 
+TEST(TimingTest, FirstPassIsLeftOutOfTheAveragesOnAnyClock) {
+  for (double start : {0.0, 1.05, 1e6}) {  // virtual clocks start near 0
+    Control g;
+    double now = start;
+    g.WinStart = now;
+    g.PassEnd = kNoPassEnded;
+    g.Skip = 1;
+    RunPasses(g, now, 1, 0.5);  // the first pass
+    EXPECT_EQ(g.AvTm, 0) << start;
+    EXPECT_EQ(g.AMax, 0) << start;
+    RunPasses(g, now, 1, 0.01);
+    EXPECT_NEAR(g.AvTm, 0.01 / 31, 1e-12) << start;
+  }
+}
+
 TEST(TimingTest, FpsNowIsZeroRightAfterAWindowEnds) {
   Control g;
   double now = 0;

@@ -78,6 +78,7 @@ bool Startup(App& app, bool offerRecovery) {
 
   app.g.Ctrl = 0;
   app.g.WinStart = app.Timer();
+  app.g.PassEnd = kNoPassEnded;
   app.g.WinPasses = 0;
   app.g.Fps = 55.0;
   app.autosave.LastTime = app.Timer();

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "world/control.h"
 
 namespace velmora {
+
+// g.PassEnd before the first pass: no pass has ended yet, so the first one (which carries
+// the start-up) is left out of the averages whatever the timer reads, a virtual clock
+// that starts near 0 included.
+inline constexpr double kNoPassEnded = -std::numeric_limits<double>::infinity();
 
 // 1 when this pass renders: always at Skip 0 or 1, else when round(WinPasses) % Skip == 0.
 int DecideRender(const Control& g);
