@@ -53,13 +53,13 @@ class Session {
   test::TempDir dir_;
 };
 
-enum class Ink { White, LineEditor, Blended };
+enum class Ink { White, LineEditor, Blended, Console };
 
 // True when `text` appears anywhere in shot: every pixel of its glyph cells is ink where
 // the glyphs are and not ink elsewhere. The help page is blended over the last frame, so
 // its white text is only "bright" there.
 bool Shows(const Image& shot, const std::string& text, Ink ink = Ink::White) {
-  const bool large = ink == Ink::LineEditor;
+  const bool large = ink == Ink::LineEditor || ink == Ink::Console;
   const int cw = large ? 8 : 6, ch = large ? 16 : 8;
   const int w = cw * static_cast<int>(text.size());
   Image t(w, ch, 0);
@@ -70,6 +70,7 @@ bool Shows(const Image& shot, const std::string& text, Ink ink = Ink::White) {
   auto isInk = [ink](uint32_t c) {
     if (ink == Ink::White) return c == 0xFFFFFFu;
     if (ink == Ink::LineEditor) return c == 0xC0FFC0u;
+    if (ink == Ink::Console) return c == 0xEEEEEEu;
     return (c >> 16) >= 0xC0 && ((c >> 8) & 0xFF) >= 0xC0 && (c & 0xFF) >= 0xC0;
   };
   for (int y0 = 0; y0 + ch <= shot.Height; ++y0)
@@ -279,12 +280,56 @@ TEST(E2eDialogs, NameStopsAtTwentyCharacters) {
   EXPECT_NE(s.Saved().find("track\n  North" + std::string(15, 'z') + "\n"), std::string::npos);
 }
 
+TEST(E2eDialogs, CodePage437LettersAreTypedSavedAndLoadedBack) {
+  Session s;
+  // "Süd" in the script is UTF-8; the program gets the code page 437 byte of "ü" (0x81).
+  auto r = s.Run(std::string(kLoadLayout) + Press(140, 240, 1) + "key i\npass 1\nkey End\npass 1\n" +
+                 Keys("Backspace", 5) + "text Süd\npass 1\nkey Enter\npass 2\n" + kSaveAndQuit);
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(s.Saved().find("track\n  S\x81" "d\n"), std::string::npos) << s.Saved().substr(0, 200);
+  r = s.Run(std::string(kLoadLayout) + Press(140, 240, 1) + "screenshot @loaded.bmp\n" + kSaveAndQuit);
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_TRUE(Shows(s.Shot("loaded.bmp"), "Track 1 S\x81" "d"));
+  EXPECT_NE(s.Saved().find("track\n  S\x81" "d\n"), std::string::npos);
+}
+
 TEST(E2eDialogs, CloseCodeEndsTheProgramFromTheLineEditor) {
   Session s;
   auto r = s.Run("pass 3\nkey i\npass 1\ntext abc\npass 5\nkey Close\npass 1\n"
                  "key F\nkey y\npass 3\n");
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(test::ReadFile(s.File("traindat.txt")), kLayout) << "never saved: the program ended";
+}
+
+// ---------------------------------------------------------------- start-up and overlay
+
+TEST(E2eStartup, ConsoleLinesWiderThanTheWindowWrap) {
+  Session s;
+  const std::string name = std::string(70, 'a') + std::string(30, 'b') + ".bmp";
+  test::WriteFile(s.File("trainini.txt"), "loadbmp\r\n1\r\n" + name + "\r\n");
+  auto r = s.Run("screenshot @console.bmp\nkey Enter\n");  // taken while the error waits
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  const std::string line = "*** can't load " + name;  // 119 characters: 80 + 39
+  Image shot = s.Shot("console.bmp");
+  EXPECT_TRUE(Shows(shot, line.substr(0, 80), Ink::Console));
+  EXPECT_TRUE(Shows(shot, line.substr(80), Ink::Console));
+}
+
+TEST(E2eStartup, OverlayAveragesLeaveOutTheFirstPass) {
+  // Every pass sleeps 10 ms on the virtual clock. Start-up is not a pass: after twenty
+  // counted passes AvTm is 10 ms x (1 - (30/31)^20) = 4.8 ms, shown as 4, with or
+  // without recording.
+  for (const char* record : {"", " --record "}) {
+    Session s;
+    std::string script = "pass 2\nkey F3\npass 20\nscreenshot @overlay.bmp\n";
+    for (size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, s.File(""));
+    test::WriteFile(s.File("script.txt"), script);
+    std::string args = "--headless --seed 7 --data-dir " + s.File("") + " --script " + s.File("script.txt");
+    if (*record) args += record + s.File("rec.txt");
+    auto r = test::RunVelmora(args);
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_TRUE(Shows(s.Shot("overlay.bmp"), "Skip=0 AvTm=4 AMax=0")) << record;
+  }
 }
 
 // ---------------------------------------------------------------- track editor

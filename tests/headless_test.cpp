@@ -29,6 +29,9 @@ TEST(ScriptParseTest, MalformedLinesNameTheirLine) {
       {"wheel x\n", "line 1"},
       {"screenshot shot.jpg\n", "line 1"},
       {"pass 1\njump 3\n", "line 2"},
+      {"text Stra\xC3\x9F" "e \xC3\xA4\n", ""},
+      {"text \xE2\x82\xAC\n", "line 1"},  // the euro sign: not in code page 437
+      {"key \xC3\xA4\xA4\n", "line 1"},     // a stray UTF-8 continuation byte
   };
   for (const Case& c : cases) {
     std::vector<ScriptCommand> cmds;
@@ -57,6 +60,35 @@ TEST(ScriptParseTest, KeyNamesGiveTheirCodes) {
   }
   EXPECT_EQ(KeysForName("Ctrl+Z")[0], "\x1a");
   EXPECT_EQ(KeysForName("Ctrl+Y")[0], "\x19");
+}
+
+TEST(ScriptParseTest, CodePage437LettersInUtf8) {
+  // UTF-8 letters become their code page 437 byte; recordings write them back as UTF-8.
+  struct Case {
+    const char* Utf8;
+    unsigned char Byte;
+  } cases[] = {{"\xC3\xA4", 0x84}, {"\xC3\x96", 0x99}, {"\xC3\xBC", 0x81}, {"\xC3\x9F", 0xE1},
+               {"\xC3\xA9", 0x82}, {"\xC3\x87", 0x80}, {"\xC2\xB0", 0xF8}, {"\xE2\x96\xA0", 0xFE}};
+  for (const Case& c : cases) {
+    const std::string key(1, static_cast<char>(c.Byte));
+    EXPECT_EQ(KeysForName(c.Utf8), std::vector<std::string>{key}) << c.Utf8;
+    EXPECT_EQ(ScriptKeyName(key), c.Utf8) << int(c.Byte);
+  }
+  EXPECT_EQ(KeysForName("\x84"), std::vector<std::string>{"\x84"});  // a raw byte still reads
+  EXPECT_TRUE(KeysForName("\xC3\xA4x").empty());                   // two characters
+  EXPECT_TRUE(KeysForName("\xC0\xA4").empty());                    // over-long form
+  auto p = Load("text S\xC3\xBC" "d\npass 1\n");
+  p->BeginPass();
+  EXPECT_EQ(p->ReadKey(false), "S");
+  EXPECT_EQ(p->ReadKey(false), "\x81");
+  EXPECT_EQ(p->ReadKey(false), "d");
+}
+
+TEST(KeyTest, PrintableKeysAreSingleBytesOutsideControlsAndTheExtendedPrefix) {
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(IsPrintableKey(std::string(1, static_cast<char>(c))), (c >= 32 && c <= 126) || (c >= 128 && c <= 254)) << c;
+  EXPECT_FALSE(IsPrintableKey(""));
+  EXPECT_FALSE(IsPrintableKey("\xFFH"));
 }
 
 TEST(HeadlessTest, PassesRunWithTheCurrentInputThenKeysReturnEsc) {

@@ -12,6 +12,11 @@ void ConsoleClear(App& app) {
 }
 
 void ConsolePrint(App& app, const std::string& line) {
+  const size_t columns = kWindowWidth / 8;
+  if (line.size() > columns) {  // a line wider than the window wraps onto the next rows
+    for (size_t at = 0; at < line.size(); at += columns) ConsolePrint(app, line.substr(at, columns));
+    return;
+  }
   const int rows = kWindowHeight / 16;
   if (app.console.Row >= rows) {  // full: scroll up one line
     Image copy = app.window;

@@ -143,7 +143,7 @@ int64_t ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
     ed.InputDone = true;
   } else if (k == kKeyUndo || k == kKeyRedo) {
     // not text: undo and redo wait until the line input has ended
-  } else if (len < ed.InputMax) {
+  } else if (IsPrintableKey(k) && len < ed.InputMax) {
     text = Left(text, cursor - 1) + k + Right(text, len - cursor + 1);
     cursor += 1;
   }

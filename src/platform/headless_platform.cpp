@@ -1,10 +1,12 @@
 #include "platform/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/bmp.h"
+#include "platform/cp437.h"
 
 namespace velmora {
 
@@ -41,6 +43,7 @@ std::string ScriptKeyName(const std::string& code) {
   if (code == "\xFF\x0F") return "ShiftTab";
   for (const NamedKey& k : kNamedKeys)
     if (code == k.Code) return k.Name;
+  if (code.size() == 1 && static_cast<unsigned char>(code[0]) >= 128) return Cp437ToUtf8(code[0]);
   if (code.size() == 1 && static_cast<unsigned char>(code[0]) > 32) return code;
   return {};
 }
@@ -50,6 +53,9 @@ std::vector<std::string> KeysForName(const std::string& name) {
   for (const NamedKey& k : kNamedKeys)
     if (name == k.Name) return {k.Code};
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32) return {name};
+  int skipped = 0;
+  std::vector<std::string> letter = Cp437Keys(name, &skipped);  // "ä" in UTF-8
+  if (letter.size() == 1 && skipped == 0) return letter;
   return {};
 }
 
@@ -87,7 +93,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       c.kind = ScriptCommand::Kind::Keys;
       size_t at = body.find("text") + 4;
       if (at < body.size() && body[at] == ' ') ++at;
-      for (size_t i = at; i < body.size(); ++i) c.Keys.push_back(std::string(1, body[i]));
+      int skipped = 0;
+      c.Keys = Cp437Keys(body.substr(std::min(at, body.size())), &skipped);
+      if (skipped) return fail("text holds a character outside code page 437");
       if (c.Keys.empty()) return fail("expected 'text S'");
     } else if (cmd == "mouse") {
       c.kind = ScriptCommand::Kind::Mouse;

@@ -22,6 +22,14 @@ inline const std::string kKeyUndo = "\x1a";         // Ctrl+Z
 inline const std::string kKeyRedo = "\x19";         // Ctrl+Y, Ctrl+Shift+Z
 inline const std::string kKeyF12 = "\xFF\x86";       // window screenshot
 
+// A key that types a character: one byte 32..126 (ASCII) or 128..254 (code page 437
+// letters and signs, see cp437.h). 0xFF only ever starts an extended key.
+inline bool IsPrintableKey(const std::string& key) {
+  if (key.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(key[0]);
+  return (c >= 32 && c <= 126) || (c >= 128 && c <= 254);
+}
+
 struct MouseState {
   int X = -1;       // window pixels; -1 outside the window
   int Y = -1;

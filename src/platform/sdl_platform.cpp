@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
 
 namespace velmora {
 
@@ -41,6 +45,29 @@ const char* ExtendedCode(SDL_Keycode sym) {
     default: return nullptr;
   }
 }
+
+// With NumLock off the keypad's digits and point act as the keys printed under them.
+const char* KeypadCode(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_KP_8: return "H";
+    case SDL_SCANCODE_KP_2: return "P";
+    case SDL_SCANCODE_KP_4: return "K";
+    case SDL_SCANCODE_KP_6: return "M";
+    case SDL_SCANCODE_KP_0: return "R";
+    case SDL_SCANCODE_KP_PERIOD: return "S";
+    case SDL_SCANCODE_KP_7: return "G";
+    case SDL_SCANCODE_KP_1: return "O";
+    case SDL_SCANCODE_KP_9: return "I";
+    case SDL_SCANCODE_KP_3: return "Q";
+    default: return nullptr;
+  }
+}
+
+// Button states still to be shown, oldest first: each read shows the next one, so a
+// press and release that both arrive between two reads are seen as one click. Only the
+// latest few are kept, so clicks made while nothing reads the mouse (a dialog) do not
+// pile up.
+constexpr size_t kMaxPendingButtons = 4;
 
 class SdlPlatform : public Platform {
  public:
@@ -83,7 +110,12 @@ class SdlPlatform : public Platform {
 
   MouseState ReadMouse() override {
     Pump();
+    if (!pendingButtons_.empty()) {
+      shownButtons_ = pendingButtons_.front();
+      pendingButtons_.pop_front();
+    }
     MouseState m = mouse_;
+    m.Buttons = shownButtons_;
     if (!inside_) m.X = m.Y = -1;
     return m;
   }
@@ -147,12 +179,12 @@ class SdlPlatform : public Platform {
       case SDL_QUIT:
         keys_.push_back("\xFFk");
         break;
-      case SDL_TEXTINPUT:
-        // Printable ASCII arrives here with Shift applied ("+", "Y", ...).
-        for (const char* p = e.text.text; *p; ++p)
-          if (static_cast<unsigned char>(*p) >= 32 && static_cast<unsigned char>(*p) < 127)
-            keys_.push_back(std::string(1, *p));
+      case SDL_TEXTINPUT: {
+        // Typed characters arrive here as UTF-8 with Shift applied ("+", "Y", "Ä", ...).
+        std::vector<std::string> typed = Cp437Keys(e.text.text);
+        keys_.insert(keys_.end(), typed.begin(), typed.end());
         break;
+      }
       case SDL_KEYDOWN:
         KeyDown(e.key.keysym);
         break;
@@ -164,6 +196,9 @@ class SdlPlatform : public Platform {
         int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
                   : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
         if (e.type == SDL_MOUSEBUTTONDOWN) mouse_.Buttons |= bit; else mouse_.Buttons &= ~bit;
+        const int last = pendingButtons_.empty() ? shownButtons_ : pendingButtons_.back();
+        if (mouse_.Buttons != last) pendingButtons_.push_back(mouse_.Buttons);
+        if (pendingButtons_.size() > kMaxPendingButtons) pendingButtons_.pop_front();
         break;
       }
       case SDL_MOUSEWHEEL:
@@ -209,14 +244,18 @@ class SdlPlatform : public Platform {
       default:
         break;
     }
-    if (const char* code = ExtendedCode(k.sym)) keys_.push_back(std::string("\xFF") + code);
+    const char* code = ExtendedCode(k.sym);
+    if (!code && (k.mod & KMOD_NUM) == 0) code = KeypadCode(k.scancode);
+    if (code) keys_.push_back(std::string("\xFF") + code);
   }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::deque<std::string> keys_;
-  MouseState mouse_;
+  MouseState mouse_;             // latest pointer, wheel and button state from SDL
+  std::deque<int> pendingButtons_;  // button states not yet shown, see kMaxPendingButtons
+  int shownButtons_ = 0;         // the buttons the last read showed
   bool inside_ = false;
 };
 
