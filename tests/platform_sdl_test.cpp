@@ -80,6 +80,39 @@ TEST(SdlWindowTest, WindowShowsTheProgramsPixels) {
   EXPECT_NE(test::ReadFile(dir.File("trainlog.txt")).find("### Velmora Logfile ###"), std::string::npos);
 }
 
+// Input from a real X client, read back from the session's recording (what the program
+// read, pass by pass): an instant click (press and release sent together), keypad keys
+// with NumLock off and typed text.
+TEST(SdlWindowTest, InstantClickAndKeypadKeysReachTheProgram) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool missing (make test installs them)";
+  test::TempDir dir;
+  test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  const std::string rec = dir.File("rec.txt");
+  test::WriteFile(dir.File("run.sh"),
+                  std::string(VELMORA_BINARY) + " --scale 1 --data-dir " +
+                      dir.Path() + " --record " + rec + " >" + dir.File("out.txt") + " 2>&1 &\n"
+                      "pid=$!\n"
+                      "for i in $(seq 300); do grep -q mouse " + rec + " 2>/dev/null && break; sleep 0.1; done\n"
+                      "xdotool mousemove 300 300; xdotool search --name Velmora windowfocus --sync; sleep 0.3\n"
+                      "xdotool click 1; sleep 0.3\n"
+                      "xdotool key KP_Home KP_Down; xdotool type --delay 50 'Sd'; sleep 0.5\n"
+                      "xdotool key Escape; sleep 1\n"
+                      "kill $pid 2>/dev/null; wait $pid\n");
+  std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1";
+  std::system(cmd.c_str());
+  const std::string script = test::ReadFile(rec);
+  // The press is shown for one pass, the release at the next: one click.
+  EXPECT_NE(script.find("mouse 300 300 1\npass 1\nmouse 300 300 0\n"), std::string::npos)
+      << script << test::ReadFile(dir.File("out.txt"));
+  size_t at = 0;
+  for (const char* key : {"key Home\n", "key Down\n", "key S\n", "key d\n", "key Esc\n"}) {
+    at = script.find(key, at);
+    EXPECT_NE(at, std::string::npos) << key << " in order in\n" << script;
+    if (at == std::string::npos) break;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
 
