@@ -334,6 +334,7 @@ TEST(LoadDataFile, TracksAndItemsTakeTheLowestFreeSlot) {
   EXPECT_EQ(FindTrack(f.w, "New"), 0);
   EXPECT_FALSE(f.w.Items[kMaxSlot]);
   EXPECT_NE(f.LogText().find("Load Track [New] - no free track slot, not built.\r\n"
+                             "  Item dropped: no free item slot\r\n"
                              "Load and placed Item [M] done."),
             std::string::npos);
   f.w.Tracks[7].reset();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -196,17 +197,32 @@ struct DataLoad {
   LineReader in;
   std::string record;  // keyword of the record being read
   bool stop = false;   // an error was counted: no further record is read
+  bool statusSet = false;  // an error of this load is on the status line
+  LoadSummary counts;
 
-  // The file ended where the record needs another line.
-  void EndsInsideRecord() {
-    std::string text = "Error while loading - File ends inside a " + record + " record";
-    log.Line("  " + text + " (line " + to_string(in.LineNumber()) + ")");
+  void Status(const std::string& text) {
     SetStatus(g, text);
+    statusSet = true;
+  }
+  // An error that ends the load: logged with its line number, shown on the status line.
+  void Stop(const std::string& text) {
+    log.Line("  " + text + " (line " + to_string(in.LineNumber()) + ")");
+    Status(text);
     stop = true;
+  }
+  // The file ended where the record needs another line.
+  void EndsInsideRecord() { Stop("Error while loading - File ends inside a " + record + " record"); }
+  // A line was cut at the reader's limit: its record cannot be trusted.
+  bool Overlong() {
+    if (in.OverlongLine() == 0) return false;
+    if (!stop)
+      Stop("Error while loading - line " + to_string(in.OverlongLine()) + " is longer than " +
+           to_string(LineReader::kMaxLineLength) + " characters");
+    return true;
   }
   // True when the record's next line can be read; at the end of the file the load stops.
   bool MoreLines() {
-    if (stop) return false;
+    if (stop || Overlong()) return false;
     if (!in.AtEnd()) return true;
     EndsInsideRecord();
     return false;
@@ -257,22 +273,35 @@ void LoadTrack(DataLoad& d) {
   std::string desc;
   if (!ReadDescription(d, desc)) return;
   if (FindTrack(d.w, name) != 0) {
-    SetStatus(d.g, "Error while loading - Track with same name exist: " + name);
+    ++d.counts.Dropped;
+    d.log.Line("Load Track [" + name + "] - a track with this name exists, load stopped.");
+    d.Status("Error while loading - Track with same name exist: " + name);
     d.stop = true;
     return;
   }
   int slot = LowestEmptySlot(d.w.Tracks, 1, kMaxSlot);
   if (slot == 0) {
+    ++d.counts.Dropped;
     d.log.Line("Load Track [" + name + "] - no free track slot, not built.");
     return;
   }
   size_t expanded = ExpandDescription(desc).size();
   if (expanded > kMaxExpandedDescription) {
+    ++d.counts.Dropped;
     d.log.Line("Load Track [" + name + "] - description too long (" + to_string(expanded) +
                " characters expanded), not built.");
     return;
   }
-  d.w.Tracks[slot] = BuildTrack(d.log, name, desc, x, y, z, WrapAngle(angle));
+  std::unique_ptr<Track> track = BuildTrack(d.log, name, desc, x, y, z, WrapAngle(angle));
+  const int64_t segments = SegmentCount(d.w) + static_cast<int64_t>(track->Segments.size());
+  if (segments > d.w.Budget.MaxSegments) {
+    ++d.counts.Dropped;
+    d.Stop("Error while loading - Track " + name + " passes the memory budget of " +
+           to_string(d.w.Budget.MaxSegments) + " segments");
+    return;
+  }
+  d.w.Tracks[slot] = std::move(track);
+  ++d.counts.Tracks;
   d.log.Line("Load Track [" + name + "] done.");
 }
 
@@ -297,12 +326,17 @@ void PlaceLoadedTurnout(DataLoad& d, int a, int32_t sa, int b, int32_t sb, int32
   TrackSegment* segB = SegmentByNumber(tb, sb);
   // A turnout needs a following segment on both sides to switch.
   if (!segA || !segB || !segA->Next || !segB->Next) {
+    ++d.counts.Dropped;
     d.log.Line("  Turnout dropped: segment without a following segment");
     return;
   }
   int slot = PlaceTurnout(d.w, d.log, ta, SegmentOffset(ta, sa), tb, SegmentOffset(tb, sb));
-  if (state == 2 && slot >= 1 && slot <= kMaxSlot && d.w.Turnouts[slot])
-    SwitchTurnout(*d.w.Turnouts[slot]);
+  if (slot < 1 || slot > kMaxSlot || !d.w.Turnouts[slot]) {
+    ++d.counts.Dropped;
+    return;
+  }
+  ++d.counts.Turnouts;
+  if (state == 2) SwitchTurnout(*d.w.Turnouts[slot]);
 }
 
 void LoadTurnout(DataLoad& d) {
@@ -314,7 +348,12 @@ void LoadTurnout(DataLoad& d) {
   int32_t state = d.Number();
   if (d.stop) return;
   int a = FindTrack(d.w, nameA), b = FindTrack(d.w, nameB);
-  if (a >= 1 && b >= 1) PlaceLoadedTurnout(d, a, sa, b, sb, state);
+  if (a >= 1 && b >= 1) {
+    PlaceLoadedTurnout(d, a, sa, b, sb, state);
+  } else {
+    ++d.counts.Dropped;
+    d.log.Line("  Turnout dropped: unknown track");
+  }
   d.log.Line("Load Turnout [" + nameA + ", " + to_string(a) + ", " + to_string(sa) + ", " +
              nameB + ", " + to_string(b) + ", " + to_string(sb) + "] done.");
 }
@@ -341,10 +380,13 @@ void LoadTrain(DataLoad& d) {
   if (model == 0) model = 1;
   std::string refusal = TrainRefusal(d, track, size);
   if (!refusal.empty()) {
+    ++d.counts.Dropped;
     d.log.Line("Load Train [" + modelName + "] dropped: " + refusal);
   } else {
     int slot = NewTrain(d.w, d.log, track, speed, model, size);
-    if (slot >= 1 && slot <= kMaxSlot - 1 && d.w.Trains[slot] && d.w.Trains[slot]->Seg) {
+    bool placed = slot >= 1 && slot <= kMaxSlot - 1 && d.w.Trains[slot];
+    ++(placed ? d.counts.Trains : d.counts.Dropped);
+    if (placed && d.w.Trains[slot]->Seg) {
       Train& t = *d.w.Trains[slot];
       const Track* owner = t.Seg->Track;
       while (owner && t.Seg->Index != number && t.Seg != owner->Last && t.Seg->BuildNext)
@@ -367,6 +409,12 @@ void LoadItem(DataLoad& d) {
   int model = FindModel(d.w, modelName);
   if (slot >= 1 && slot < kMaxSlot && model != 0)
     CreateItem(d.w, d.log, slot, f[0], f[1], f[3], f[4], model, f[6], f[7]);
+  if (slot >= 1 && d.w.Items[slot]) {
+    ++d.counts.Items;
+  } else {
+    ++d.counts.Dropped;
+    d.log.Line("  Item dropped: " + std::string(model == 0 ? "unknown model" : "no free item slot"));
+  }
   d.log.Line("Load and placed Item [" + modelName + "] done.");
 }
 
@@ -416,6 +464,7 @@ constexpr RecordKind kRecords[] = {
 void LoadRecords(DataLoad& d) {
   while (!d.stop && !d.in.AtEnd()) {
     std::string key = LowerCase(d.in.ReadTextLine());
+    if (d.Overlong()) break;
     for (const RecordKind& kind : kRecords) {
       if (key != kind.keyword) continue;
       d.record = kind.keyword;
@@ -484,8 +533,38 @@ bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
   return false;
 }
 
-void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& name) {
-  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false};
+namespace {
+
+std::string Count(int n, const std::string& what) {
+  return to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// Records are added whole, so running out of memory keeps the world as it stands.
+void ReadRecords(DataLoad& d) {
+  try {
+    LoadRecords(d);
+  } catch (const std::bad_alloc&) {
+    d.Stop("Error while loading - out of memory");
+  }
+  d.Overlong();
+}
+
+// Logs what the load added and, when records were dropped without an error of their
+// own on the status line, sums it up there.
+void Summarize(DataLoad& d) {
+  const LoadSummary& c = d.counts;
+  std::string text = "Loaded: " + Count(c.Tracks, "track") + ", " + Count(c.Turnouts, "turnout") +
+                     ", " + Count(c.Trains, "train") + ", " + Count(c.Items, "item");
+  if (c.Dropped > 0) text += " - " + Count(c.Dropped, "record") + " dropped, see trainlog.txt";
+  d.log.Line(text);
+  if (c.Dropped > 0 && !d.statusSet) SetStatus(d.g, text);
+}
+
+}  // namespace
+
+LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
+                         const std::string& name) {
+  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false, false, {}};
   log.Line("");
   log.Line("LoadDataFile (" + name + ")");
   if (!d.in.Open(d.path)) {
@@ -494,15 +573,17 @@ void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const s
     ui.WaitKey();
     ui.ConsoleClear();
   } else {
-    LoadRecords(d);
+    ReadRecords(d);
     d.in.Close();
+    Summarize(d);
   }
   g.MarkSeg = nullptr;
+  return d.counts;
 }
 
 void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text) {
-  DataLoad d{w, log, g, v, ui, "", "", {}, {}, false};
-  if (d.in.OpenText(text)) LoadRecords(d);
+  DataLoad d{w, log, g, v, ui, "", "", {}, {}, false, false, {}};
+  if (d.in.OpenText(text)) ReadRecords(d);
   g.MarkSeg = nullptr;
 }
 

@@ -23,8 +23,17 @@ std::string DataFileText(const World& w, const Control& g, const View& v);
 // Writes g.DataDir + "traindat.txt" (through a temporary file, so a failed save keeps
 // the previous file). False on failure, reported through ui.
 bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui);
-// Adds the records of g.DataDir + name to the world.
-void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& name);
+// What one load added, and how many of its records were dropped (each one logged).
+struct LoadSummary {
+  int Tracks = 0, Turnouts = 0, Trains = 0, Items = 0;
+  int Dropped = 0;
+};
+// Adds the records of g.DataDir + name to the world. Every load logs its summary; when
+// records were dropped the status line shows it too, unless an error stopped the load
+// and put its own message there. Regular files only; running out of memory stops the
+// load and keeps what was added.
+LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
+                         const std::string& name);
 // Adds the records of a data file text held in memory, like LoadDataFile.
 void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text);
 

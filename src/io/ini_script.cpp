@@ -1,6 +1,7 @@
 #include "io/ini_script.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "io/line_reader.h"
@@ -24,17 +25,33 @@ struct IniRun {
   int32_t Number() {
     if (errors) return 0;
     NumberParse n = in.ReadNumberLine();
+    if (Overlong()) return 0;
     if (n.Value) return *n.Value;
     ReportBadNumber(ui, in.LineNumber(), n.Shown);
     ++errors;
     return 0;
   }
-  std::string Text() { return errors ? std::string() : in.ReadTextLine(); }
+  std::string Text() {
+    if (errors) return std::string();
+    std::string line = in.ReadTextLine();
+    return Overlong() ? std::string() : line;
+  }
 
   void Fail(const std::string& detail) {
     ui.ConsolePrint("*** Error");
     ui.ConsolePrint("*** " + detail);
     ++errors;
+  }
+  // A line cut at the reader's limit is an error of the script.
+  bool Overlong() {
+    if (in.OverlongLine() == 0) return false;
+    Fail("line " + to_string(in.OverlongLine()) + " is longer than " +
+         to_string(LineReader::kMaxLineLength) + " characters");
+    return true;
+  }
+  void OverBudget(const std::string& bitmap) {
+    Fail("can't load " + bitmap + ": map bitmaps would pass their memory budget of " +
+         to_string(w.Budget.MaxBitmapPixels * 4 >> 20) + " MiB");
   }
   // Bitmap and map slots index fixed tables: refuse anything outside them.
   bool SlotOk(int32_t slot) {
@@ -51,7 +68,9 @@ void LoadBmpCommand(IniRun& r) {
   if (r.errors) return;
   r.ui.ConsolePrint("Exec LoadBmp(" + to_string(slot) + "," + file + ")");
   if (!r.SlotOk(slot)) return;
-  if (LoadBmp(r.w, r.g.DataDir, slot, file) == 1) r.Fail("can't load " + file);
+  int result = LoadBmp(r.w, r.g.DataDir, slot, file);
+  if (result == kBitmapOverBudget) r.OverBudget(file);
+  else if (result != 0) r.Fail("can't load " + file);
 }
 
 void ColorBmpCommand(IniRun& r) {
@@ -66,8 +85,10 @@ void ColorBmpCommand(IniRun& r) {
   for (int32_t color : c) line.append(",").append(to_string(color));
   r.ui.ConsolePrint(line + ")");
   if (!r.SlotOk(slot)) return;
-  ColorBmp(r.w, slot, name, width, height, static_cast<uint32_t>(c[0]),
-           static_cast<uint32_t>(c[1]), static_cast<uint32_t>(c[2]), static_cast<uint32_t>(c[3]));
+  if (ColorBmp(r.w, slot, name, width, height, static_cast<uint32_t>(c[0]),
+               static_cast<uint32_t>(c[1]), static_cast<uint32_t>(c[2]),
+               static_cast<uint32_t>(c[3])) == kBitmapOverBudget)
+    r.OverBudget(name);
 }
 
 void NewMapCommand(IniRun& r) {
@@ -151,7 +172,11 @@ IniResult RunIniScript(World& w, Control& g, View& /*mainView*/, Ui& ui) {
     ui.ConsoleClear();
     return IniResult::Ok;
   }
-  while (!r.in.AtEnd() && r.errors == 0) RunLine(r, r.in.ReadTextLine());
+  try {
+    while (!r.in.AtEnd() && r.errors == 0) RunLine(r, r.Text());
+  } catch (const std::bad_alloc&) {
+    r.Fail("out of memory in line " + to_string(r.in.LineNumber()));
+  }
   r.in.Close();
   if (r.errors == 0) return IniResult::Ok;
   ui.WaitKey();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/files.h"
 #include "world/numeric.h"
 
 namespace velmora {
@@ -12,8 +13,6 @@ namespace {
 
 // Characters that may make up a number line; anything else cuts the text.
 constexpr const char* kNumberChars = "-0123456789xabcdefABCDEF";
-// Characters of a line kept beyond this are dropped (the rest of the line is skipped).
-constexpr size_t kMaxLineLength = size_t{1} << 20;
 
 bool IsNumberChar(char c) { return c != '\0' && std::strchr(kNumberChars, c) != nullptr; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -83,13 +82,15 @@ NumberParse ParseNumberLine(const std::string& trimmedLine) {
 bool LineReader::Open(const std::string& path) {
   Close();
   lineNo_ = 0;
-  file_ = std::fopen(path.c_str(), "rb");
+  overlongLine_ = 0;
+  file_ = OpenRegularFile(path);
   return file_ != nullptr;
 }
 
 bool LineReader::OpenText(const std::string& text) {
   Close();
   lineNo_ = 0;
+  overlongLine_ = 0;
   if (text.empty()) return false;  // nothing to read; fmemopen refuses size 0 anyway
   file_ = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
   return file_ != nullptr;
@@ -113,9 +114,14 @@ std::string LineReader::ReadTextLine() {
   std::string line;
   if (!file_) return line;
   // One reader per file on one thread: the unlocked read is safe and much faster.
-  for (int c = getc_unlocked(file_); c != EOF && c != '\n'; c = getc_unlocked(file_))
-    if (line.size() < kMaxLineLength) line += static_cast<char>(c);
+  for (int c = getc_unlocked(file_); c != EOF && c != '\n'; c = getc_unlocked(file_)) {
+    if (line.size() < kMaxLineLength + 1) line += static_cast<char>(c);  // room for CR
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxLineLength) {
+    line.resize(kMaxLineLength);
+    if (overlongLine_ == 0) overlongLine_ = lineNo_;
+  }
   size_t first = line.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   size_t last = line.find_last_not_of(' ');

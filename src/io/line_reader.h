@@ -29,15 +29,20 @@ class LineReader {
   LineReader() = default;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
-  bool Open(const std::string& path);  // resets the line counter
+  // Regular files only (see OpenRegularFile); resets the line counter.
+  bool Open(const std::string& path);
   // Reads from `text`, which must outlive the reader (or the next Open/Close).
   bool OpenText(const std::string& text);
   void Close();
   ~LineReader() { Close(); }
   bool AtEnd() const;
+  // Characters of one line kept; the rest of a longer line is skipped.
+  static constexpr size_t kMaxLineLength = size_t{1} << 20;
   // Next line without CR/LF, trimmed of spaces at both ends; "" at the end of the file.
-  // Every call counts a line. Bytes beyond 1 MiB in one line are skipped.
+  // Every call counts a line. A line cut at kMaxLineLength is noted in OverlongLine.
   std::string ReadTextLine();
+  // Number of the first line cut at kMaxLineLength since Open; 0 when none was.
+  int OverlongLine() const { return overlongLine_; }
   // Next line as a number; nullopt when malformed (the caller reports it).
   NumberParse ReadNumberLine();
   int LineNumber() const { return lineNo_; }
@@ -45,6 +50,7 @@ class LineReader {
  private:
   std::FILE* file_ = nullptr;
   int lineNo_ = 0;
+  int overlongLine_ = 0;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "io/model_file.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ int NewModelSlot(World& w) {
 void ReadCodeLines(LineReader& in, std::string* code) {
   while (!in.AtEnd()) {
     std::string line = in.ReadTextLine();
-    if (LowerCase(line) == "endmodel") return;
+    if (in.OverlongLine() || LowerCase(line) == "endmodel") return;
     if (code) AppendDecodedLine(*code, line);
   }
 }
@@ -130,9 +131,23 @@ void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) 
     ui.ConsoleClear();
     return;
   }
-  while (!in.AtEnd()) {
-    std::string line = in.ReadTextLine();
-    if (LowerCase(line) == "model") LoadModelBlock(w, ui, in, line);
+  // Blocks are read into models already in the table, so running out of memory keeps
+  // the table whole (the model being read may keep part of its code).
+  std::string error;
+  try {
+    while (!in.AtEnd() && !in.OverlongLine()) {
+      std::string line = in.ReadTextLine();
+      if (!in.OverlongLine() && LowerCase(line) == "model") LoadModelBlock(w, ui, in, line);
+    }
+  } catch (const std::bad_alloc&) {
+    error = "Error while loading - out of memory in line " + std::to_string(in.LineNumber());
+  }
+  if (in.OverlongLine())
+    error = "Error while loading - line " + std::to_string(in.OverlongLine()) +
+            " is longer than " + std::to_string(LineReader::kMaxLineLength) + " characters";
+  if (!error.empty()) {
+    ui.ConsolePrint(error);
+    ui.WaitKey();
   }
   ui.ConsoleClear();
   in.Close();

@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace velmora {
 
@@ -20,8 +23,54 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 }  // namespace
 
-bool LoadBmpInto(const std::string& path, Image& img) {
-  SurfacePtr loaded(SDL_LoadBMP(path.c_str()));
+namespace {
+
+uint32_t Le16(const unsigned char* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+
+// Compression codes of the info header that store every pixel row in full.
+bool Uncompressed(uint32_t compression) {
+  return compression == 0 || compression == 3 || compression == 6;
+}
+
+}  // namespace
+
+bool ReadBmpSize(std::FILE* f, BmpSize& size) {
+  struct stat st;
+  unsigned char h[34] = {};
+  if (fstat(fileno(f), &st) != 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+  const size_t got = std::fread(h, 1, sizeof h, f);
+  if (got < 26 || h[0] != 'B' || h[1] != 'M') return false;
+  const uint32_t infoSize = Le32(h + 14);
+  int64_t width, rows, bpp, compression = 0;
+  if (infoSize == 12) {  // the old core header: 16-bit sizes, no compression
+    width = Le16(h + 18);
+    rows = Le16(h + 20);
+    bpp = Le16(h + 24);
+    size.Width = static_cast<int32_t>(width);
+    size.Height = static_cast<int32_t>(rows);
+  } else {
+    if (got < sizeof h) return false;
+    size.Width = static_cast<int32_t>(Le32(h + 18));
+    size.Height = static_cast<int32_t>(Le32(h + 22));
+    width = size.Width;
+    rows = size.Height < 0 ? -int64_t{size.Height} : size.Height;
+    bpp = Le16(h + 28);
+    compression = Le32(h + 30);
+  }
+  if (width <= 0 || rows <= 0 || bpp <= 0 || bpp > 32) return false;
+  const bool full = Uncompressed(static_cast<uint32_t>(compression));
+  if (width * rows > (full ? kMaxBmpPixels : kMaxRleBmpPixels)) return false;
+  if (!full) return true;
+  const int64_t stride = (width * bpp + 31) / 32 * 4;
+  return int64_t{Le32(h + 10)} + stride * rows <= static_cast<int64_t>(st.st_size);
+}
+
+bool LoadBmpInto(std::FILE* f, Image& img) {
+  if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+  SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
+  if (!rw) return false;
+  SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
   if (!loaded) return false;
   SurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_XRGB8888, 0));
   if (!rgb || rgb->w != img.Width || rgb->h != img.Height) return false;
@@ -34,6 +83,14 @@ bool LoadBmpInto(const std::string& path, Image& img) {
   }
   if (SDL_MUSTLOCK(rgb.get())) SDL_UnlockSurface(rgb.get());
   return true;
+}
+
+bool LoadBmpInto(const std::string& path, Image& img) {
+  std::FILE* f = OpenRegularFile(path);
+  if (!f) return false;
+  const bool ok = LoadBmpInto(f, img);
+  std::fclose(f);
+  return ok;
 }
 
 bool SaveBmp24(const std::string& path, const Image& img) {

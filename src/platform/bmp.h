@@ -1,14 +1,30 @@
 // BMP file access through SDL's loader (only platform/ touches SDL).
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/image.h"
 
 namespace velmora {
 
+// The size a BMP file claims: Width columns, Height rows (negative: stored top-down).
+struct BmpSize {
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+// Reads the header of an open BMP file and judges it before anything the size of the
+// image is allocated: false when it is not a BMP, claims no pixels or more than
+// kMaxBmpPixels (kMaxRleBmpPixels compressed), or is shorter than the pixel rows an
+// uncompressed file of that size must hold. Leaves the file position anywhere.
+bool ReadBmpSize(std::FILE* f, BmpSize& size);
+inline constexpr int64_t kMaxBmpPixels = int64_t{64} << 20;     // 8192 x 8192
+inline constexpr int64_t kMaxRleBmpPixels = int64_t{16} << 20;  // 4096 x 4096
 // Loads a BMP file into img, which must already have the file's size (width x |height|).
-// False when the file cannot be read, is not a BMP, or has another size.
+// False when the file cannot be read, is not a BMP, or has another size. The path form
+// opens regular files only.
+bool LoadBmpInto(std::FILE* f, Image& img);
 bool LoadBmpInto(const std::string& path, Image& img);
 // Writes img as a 24-bit BMP. False on failure.
 bool SaveBmp24(const std::string& path, const Image& img);

@@ -8,18 +8,17 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/bmp.h"
+#include "platform/files.h"
 #include "world/numeric.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int64_t kMaxBmpSide = 32768;
-constexpr int64_t kMaxBmpPixels = int64_t{64} << 20;
 
 bool SlotOk(int slot) {
   assert(slot >= 0 && slot <= kMaxMapSlot);
@@ -32,47 +31,37 @@ Bitmap& BitmapSlot(World& w, int slot) {
   return *p;
 }
 
+size_t StoreSize(int32_t width) { return static_cast<size_t>(std::max(width, 0)) * kBitmapCapacity; }
+
+// True when the store of b can hold columns 0 .. width - 1 within the world's budget.
+bool StoreFits(const World& w, const Bitmap& b, int32_t width) {
+  const int64_t grow = static_cast<int64_t>(StoreSize(width)) - static_cast<int64_t>(b.Pixels.size());
+  return grow <= 0 || BitmapPixelCount(w) + grow <= w.Budget.MaxBitmapPixels;
+}
+
 // Makes room for columns 0 .. width - 1.
 void Reserve(Bitmap& b, int32_t width) {
-  const size_t need = static_cast<size_t>(std::max(width, 0)) * kBitmapCapacity;
-  if (b.Pixels.size() < need) b.Pixels.resize(need);
+  if (b.Pixels.size() < StoreSize(width)) b.Pixels.resize(StoreSize(width));
 }
 
-// Width and height (signed: negative means top-down) at offsets 18 and 22.
-bool ReadBmpSize(const std::string& path, int32_t& width, int32_t& height) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  unsigned char h[26];
-  if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return false;
-  auto le32 = [&](int at) {
-    const uint32_t u = uint32_t{h[at]} | uint32_t{h[at + 1]} << 8 | uint32_t{h[at + 2]} << 16 |
-                       uint32_t{h[at + 3]} << 24;
-    return static_cast<int32_t>(u);
-  };
-  width = le32(18);
-  height = le32(22);
-  return true;
-}
-
-bool SaneSize(int64_t width, int64_t height) {
-  const int64_t rows = height < 0 ? -height : height;
-  return width > 0 && rows > 0 && width <= kMaxBmpSide && rows <= kMaxBmpSide &&
-         width * rows <= kMaxBmpPixels;
-}
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 }  // namespace
 
 int LoadBmp(World& w, const std::string& dataDir, int slot, const std::string& fileName) {
   if (!SlotOk(slot)) return 1;
   Bitmap& b = BitmapSlot(w, slot);
-  const std::string path = dataDir + fileName;
-  int32_t width = 0, height = 0;
-  const bool headerOk = ReadBmpSize(path, width, height);
   b.Name = fileName;
-  if (!headerOk || !SaneSize(width, height)) return 1;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(dataDir + fileName));
+  BmpSize size;
+  if (!file || !ReadBmpSize(file.get(), size)) return 1;
+  const int32_t rows = size.Height < 0 ? -size.Height : size.Height;
+  if (!StoreFits(w, b, std::min(size.Width, kBitmapCapacity))) return kBitmapOverBudget;
 
-  Image img(width, height < 0 ? -height : height);
-  if (!LoadBmpInto(path, img)) return 1;
+  Image img(size.Width, rows);
+  if (!LoadBmpInto(file.get(), img)) return 1;
   const int32_t wUse = std::min(img.Width, kBitmapCapacity);
   const int32_t hUse = std::min(img.Height, kBitmapCapacity);
   Reserve(b, wUse);
@@ -115,14 +104,17 @@ uint32_t MixCorners(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int32_t 
 
 }  // namespace
 
-void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
-              uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) {
-  if (!SlotOk(slot)) return;
+int ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
+             uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) {
+  if (!SlotOk(slot)) return 0;
   Bitmap& b = BitmapSlot(w, slot);
   b.Name = name;
-  b.Width = std::clamp(width, 0, kBitmapCapacity);
-  b.Height = std::clamp(height, 0, kBitmapCapacity);
-  if (b.Width == 0 || b.Height == 0) return;
+  width = std::clamp(width, 0, kBitmapCapacity);
+  height = std::clamp(height, 0, kBitmapCapacity);
+  if (width > 0 && height > 0 && !StoreFits(w, b, width)) return kBitmapOverBudget;
+  b.Width = width;
+  b.Height = height;
+  if (b.Width == 0 || b.Height == 0) return 0;
   Reserve(b, b.Width);
   std::vector<int32_t> columnWeight(static_cast<size_t>(b.Width));
   for (int32_t j = 0; j < b.Width; ++j) columnWeight[j] = RoundHalfEven(j * 256.0 / b.Width);
@@ -131,6 +123,7 @@ void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_
     for (int32_t j = 0; j < b.Width; ++j)
       b.Pixels[static_cast<size_t>(j) * kBitmapCapacity + i] = MixCorners(c1, c2, c3, c4, e, columnWeight[j]);
   }
+  return 0;
 }
 
 int NewMap(World& w, int mapSlot, int bitmapSlot, int32_t x0, int32_t y0, int32_t res,

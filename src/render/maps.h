@@ -12,11 +12,16 @@
 
 namespace velmora {
 
-// 0 on success, 1 on failure (file missing, not a BMP, absurd header). The slot's name
-// becomes fileName either way; on failure its pixels stay as they were.
+// Result of LoadBmp and ColorBmp when the slot's store would have to grow past the
+// world's bitmap budget; nothing is changed then but the name.
+inline constexpr int kBitmapOverBudget = 2;
+// 0 on success, 1 on failure (not a regular file, not a BMP, absurd header), or
+// kBitmapOverBudget. The slot's name becomes fileName either way; on failure its pixels
+// stay as they were.
 int LoadBmp(World& w, const std::string& dataDir, int slot, const std::string& fileName);
-void ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
-              uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
+// 0, or kBitmapOverBudget (the slot then keeps its pixels and size).
+int ColorBmp(World& w, int slot, const std::string& name, int32_t width, int32_t height,
+             uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
 // 0 on success, 1 when the bitmap slot is empty.
 int NewMap(World& w, int mapSlot, int bitmapSlot, int32_t x0, int32_t y0, int32_t res,
            int32_t minScale, int32_t maxScale);

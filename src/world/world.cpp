@@ -14,4 +14,18 @@ int FindModel(const World& w, const std::string& name) {
   return 0;
 }
 
+int64_t SegmentCount(const World& w) {
+  int64_t count = 0;
+  for (const auto& track : w.Tracks)
+    if (track) count += static_cast<int64_t>(track->Segments.size());
+  return count;
+}
+
+int64_t BitmapPixelCount(const World& w) {
+  int64_t count = 0;
+  for (const auto& bitmap : w.Bitmaps)
+    if (bitmap) count += static_cast<int64_t>(bitmap->Pixels.size());
+  return count;
+}
+
 }  // namespace velmora

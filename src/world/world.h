@@ -123,6 +123,14 @@ struct MapPlacement {
 template <typename T, size_t N>
 using SlotTable = std::array<std::unique_ptr<T>, N>;
 
+// Memory limits of a whole world, checked where files and scripts add to it (loads,
+// ini commands). Big enough for every layout a user builds by hand: 1000 tracks of
+// 1000 segments (about 200 MB) and 1001 map tiles up to 256 columns wide (1 GiB).
+struct WorldBudget {
+  int64_t MaxSegments = 1000000;               // segments of all tracks together
+  int64_t MaxBitmapPixels = int64_t{1} << 28;  // bitmap stores together, 4 bytes each
+};
+
 // Everything the simulator shows and moves. Constructible fresh in tests.
 struct World {
   SlotTable<Track, kMaxSlot + 1> Tracks;
@@ -132,11 +140,16 @@ struct World {
   SlotTable<Model, kMaxModelSlot + 1> Models;
   SlotTable<Bitmap, kMaxMapSlot + 1> Bitmaps;
   SlotTable<MapPlacement, kMaxMapSlot + 1> Maps;
+  WorldBudget Budget;
 };
 
 // Index of the first track (slots 0..1000) whose Name equals name exactly; 0 when none.
 int FindTrack(const World& w, const std::string& name);
 // Index of the first model (slots 1..100) whose Name equals name exactly; 0 when none.
 int FindModel(const World& w, const std::string& name);
+// Segments of all tracks together, and pixels held by all bitmap stores together: what
+// WorldBudget limits.
+int64_t SegmentCount(const World& w);
+int64_t BitmapPixelCount(const World& w);
 
 }  // namespace velmora

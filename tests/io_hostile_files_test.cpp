@@ -1,0 +1,352 @@
+// Files made to hurt: special files where a file is expected, links and permissions
+// around a save, headers that lie about their size, worlds past the memory budget,
+// over-long lines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "io/data_file.h"
+#include "io/ini_script.h"
+#include "io/line_reader.h"
+#include "io/model_file.h"
+#include "io/safe_file.h"
+#include "platform/bmp.h"
+#include "recording_ui.h"
+#include "render/maps.h"
+#include "test_support.h"
+
+namespace velmora {
+namespace {
+
+using test::ReadFile;
+using test::RecordingUi;
+using test::TempDir;
+using test::WriteFile;
+
+struct Fixture {
+  TempDir dir;
+  Log log{dir.File("trainlog.txt")};
+  World w;
+  Control g;
+  View v;
+  RecordingUi ui;
+  Fixture() {
+    g.DataDir = dir.Path();
+    log.Create();
+  }
+  void Load(const std::string& text) {
+    WriteFile(dir.File("in.txt"), text);
+    LoadDataFile(w, log, g, v, ui, "in.txt");
+  }
+  std::string LogText() { return ReadFile(log.Path()); }
+};
+
+mode_t Mode(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// [SECTION] Special files where a file is read
+
+enum class Special { Fifo, DevZeroLink, Directory };
+
+// Makes `name` in dir a special file; the readers must refuse it at once.
+void MakeSpecial(const TempDir& dir, const std::string& name, Special kind) {
+  const std::string path = dir.File(name);
+  switch (kind) {
+    case Special::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+    case Special::DevZeroLink: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
+    case Special::Directory: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
+  }
+}
+
+TEST(HostileFiles, ReadersOpenRegularFilesOnly) {
+  for (Special kind : {Special::Fifo, Special::DevZeroLink, Special::Directory}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Fixture f;
+    for (const char* name : {"traindat.txt", "trainmod.txt", "trainini.txt", "map.bmp"})
+      MakeSpecial(f.dir, name, kind);
+    const auto start = std::chrono::steady_clock::now();
+
+    LoadDataFile(f.w, f.log, f.g, f.v, f.ui, "traindat.txt");
+    LoadModelFile(f.w, f.g, f.ui, "trainmod.txt");
+    EXPECT_EQ(f.ui.shown, "<clear>\nError - Can't open file " + f.dir.File("traindat.txt") +
+                              "\n<key>\n<clear>\n<clear>\nError - Can't open file " +
+                              f.dir.File("trainmod.txt") + "\n<key>\n<clear>\n");
+    f.ui.shown.clear();
+    EXPECT_EQ(RunIniScript(f.w, f.g, f.v, f.ui), IniResult::Ok);  // as if missing
+    EXPECT_NE(f.ui.shown.find("Error: can't open ini file"), std::string::npos);
+    EXPECT_EQ(LoadBmp(f.w, f.dir.Path(), 1, "map.bmp"), 1);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+}
+
+TEST(HostileFiles, LinkToARegularFileIsRead) {
+  Fixture f;
+  WriteFile(f.dir.File("real.txt"), "track\nT\n0\n0\n0\n0\nff\ntrackend\n");
+  ASSERT_EQ(symlink("real.txt", f.dir.File("in.txt").c_str()), 0);
+  LoadDataFile(f.w, f.log, f.g, f.v, f.ui, "in.txt");
+  EXPECT_EQ(FindTrack(f.w, "T"), 1);
+}
+
+// [SECTION] Saves
+
+TEST(HostileFiles, SaveNeverWritesThroughAnExistingTemporaryName) {
+  TempDir dir, elsewhere;
+  const std::string target = dir.File("traindat.txt"), victim = elsewhere.File("victim");
+  WriteFile(victim, "precious");
+  WriteFile(target, "old");
+  ASSERT_EQ(symlink(victim.c_str(), (target + ".tmp").c_str()), 0);
+  EXPECT_TRUE(ReplaceFile(target, "new"));
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_FALSE(IsLink(target));
+  EXPECT_NE(access((target + ".tmp").c_str(), F_OK), 0);  // nothing left behind
+}
+
+TEST(HostileFiles, SaveWritesThroughALinkToItsTarget) {
+  TempDir dir, elsewhere;
+  const std::string link = dir.File("traindat.txt"), real = elsewhere.File("layout.txt");
+  WriteFile(real, "old");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(ReplaceFile(link, "new"));
+  EXPECT_TRUE(IsLink(link));
+  EXPECT_EQ(ReadFile(real), "new");
+  EXPECT_EQ(Mode(real), 0640u);
+}
+
+TEST(HostileFiles, SaveKeepsThePermissionsOfTheFileItReplaces) {
+  for (mode_t mode : {0600u, 0640u, 0664u}) {
+    TempDir dir;
+    const std::string path = dir.File("traindat.txt");
+    WriteFile(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    EXPECT_TRUE(ReplaceFile(path, "new"));
+    EXPECT_EQ(Mode(path), mode);
+  }
+}
+
+TEST(HostileFiles, SaveRefusesWhatItMayNotReplace) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"read-only file",
+       [](const std::string& p) {
+         WriteFile(p, "old");
+         EXPECT_EQ(chmod(p.c_str(), 0444), 0);
+       }},
+      {"directory", [](const std::string& p) { EXPECT_EQ(mkdir(p.c_str(), 0700), 0); }},
+      {"dangling link",
+       [](const std::string& p) { EXPECT_EQ(symlink("/nonexistent/x", p.c_str()), 0); }},
+      {"fifo", [](const std::string& p) { EXPECT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const std::string path = f.dir.File("traindat.txt");
+    c.make(path);
+    EXPECT_FALSE(SaveDataFile(f.w, f.g, f.v, f.ui));
+    EXPECT_EQ(f.ui.shown, "<clear>\nError - Can't save file " + path + "\n<key>\n<clear>\n");
+    EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+  }
+  Fixture f;
+  WriteFile(f.dir.File("traindat.txt"), "old");
+  ASSERT_EQ(chmod(f.dir.File("traindat.txt").c_str(), 0444), 0);
+  EXPECT_FALSE(SaveDataFile(f.w, f.g, f.v, f.ui));
+  EXPECT_EQ(ReadFile(f.dir.File("traindat.txt")), "old");
+}
+
+// [SECTION] BMP headers
+
+// A BMP header with an info header of 40 bytes and the given size, bit depth and
+// compression, followed by `pixelBytes` zero bytes.
+std::string BmpHeader(int32_t width, int32_t height, int bpp, int compression, size_t pixelBytes) {
+  std::string h(54, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) h[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  h[0] = 'B', h[1] = 'M';
+  put32(2, static_cast<uint32_t>(54 + pixelBytes));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  h[26] = 1;
+  h[28] = static_cast<char>(bpp);
+  put32(30, static_cast<uint32_t>(compression));
+  return h + std::string(pixelBytes, '\0');
+}
+
+TEST(HostileFiles, BmpHeaderIsJudgedAgainstTheFile) {
+  struct Case {
+    const char* what;
+    std::string file;
+    bool ok;
+  } cases[] = {
+      {"claims 32768 x 2048 in 120 bytes", BmpHeader(32768, 2048, 24, 0, 66), false},
+      {"rows one byte short", BmpHeader(3, 2, 24, 0, 2 * 12 - 1), false},
+      {"rows complete", BmpHeader(3, 2, 24, 0, 2 * 12), true},
+      {"top-down, complete", BmpHeader(3, -2, 24, 0, 2 * 12), true},
+      {"compressed, 5000 x 5000", BmpHeader(5000, 5000, 8, 1, 64), false},
+      {"compressed, 1000 x 1000", BmpHeader(1000, 1000, 8, 1, 64), true},
+      {"no width", BmpHeader(0, 2, 24, 0, 64), false},
+      {"bit depth 40", BmpHeader(1, 1, 40, 0, 64), false},
+      {"not a BMP", "PK" + BmpHeader(1, 1, 24, 0, 4).substr(2), false},
+      {"header cut short", BmpHeader(1, 1, 24, 0, 0).substr(0, 30), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir.File("t.bmp"), c.file);
+    std::FILE* f = std::fopen(dir.File("t.bmp").c_str(), "rb");
+    ASSERT_TRUE(f);
+    BmpSize size;
+    EXPECT_EQ(ReadBmpSize(f, size), c.ok);
+    std::fclose(f);
+  }
+}
+
+// [SECTION] Memory budget
+
+std::string TrackRecord(const std::string& name, int segments) {
+  std::string desc;
+  for (; segments >= 99; segments -= 99) desc += "f*99 ";
+  if (segments > 0) desc += "f*" + std::to_string(segments);
+  return "track\n" + name + "\n0\n0\n0\n0\n" + desc + "\ntrackend\n";
+}
+
+TEST(HostileFiles, LoadStopsAtTheSegmentBudget) {
+  Fixture f;
+  f.w.Budget.MaxSegments = 300;
+  f.Load(TrackRecord("A", 150) + TrackRecord("B", 150) + TrackRecord("C", 2) +
+         TrackRecord("D", 2));
+  EXPECT_EQ(FindTrack(f.w, "A"), 1);
+  EXPECT_EQ(FindTrack(f.w, "B"), 2);
+  EXPECT_EQ(FindTrack(f.w, "C"), 0);  // 302 segments: refused, and the load stops there
+  EXPECT_EQ(FindTrack(f.w, "D"), 0);
+  EXPECT_EQ(SegmentCount(f.w), 300);
+  EXPECT_EQ(f.g.StatusText,
+            "Error while loading - Track C passes the memory budget of 300 segments");
+  EXPECT_NE(f.LogText().find("Loaded: 2 tracks, 0 turnouts, 0 trains, 0 items - 1 record dropped"),
+            std::string::npos);
+}
+
+TEST(HostileFiles, BitmapsStayWithinTheirBudget) {
+  World w;
+  w.Budget.MaxBitmapPixels = 5 * kBitmapCapacity;  // five columns
+  EXPECT_EQ(ColorBmp(w, 1, "a", 3, 10, 1, 2, 3, 4), 0);
+  EXPECT_EQ(ColorBmp(w, 2, "b", 3, 10, 1, 2, 3, 4), kBitmapOverBudget);
+  EXPECT_EQ(w.Bitmaps[2]->Width, 0);  // unchanged: nothing was stored
+  EXPECT_EQ(ColorBmp(w, 1, "a2", 5, 10, 1, 2, 3, 4), 0);  // grows its own store to the budget
+  EXPECT_EQ(ColorBmp(w, 2, "b", 0, 10, 1, 2, 3, 4), 0);   // no pixels: always fits
+  EXPECT_EQ(BitmapPixelCount(w), 5 * kBitmapCapacity);
+
+  TempDir dir;
+  Image tile(2, 2, 0x123456);
+  ASSERT_TRUE(SaveBmp24(dir.File("tile.bmp"), tile));
+  EXPECT_EQ(LoadBmp(w, dir.Path(), 3, "tile.bmp"), kBitmapOverBudget);
+  EXPECT_EQ(w.Bitmaps[3]->Width, 0);
+  w.Bitmaps[1].reset();
+  EXPECT_EQ(LoadBmp(w, dir.Path(), 3, "tile.bmp"), 0);
+}
+
+TEST(HostileFiles, IniCommandPastTheBitmapBudgetEndsTheScript) {
+  TempDir dir;
+  World w;
+  w.Budget.MaxBitmapPixels = kBitmapCapacity;
+  Control g;
+  g.DataDir = dir.Path();
+  View v;
+  RecordingUi ui;
+  WriteFile(dir.File("trainini.txt"), "colorbmp\n1\nbig\n2\n2\n0\n0\n0\n0\nbitmaptime\n5\n");
+  EXPECT_EQ(RunIniScript(w, g, v, ui), IniResult::Fatal);
+  EXPECT_NE(ui.shown.find("*** Error\n*** can't load big: map bitmaps would pass their memory "
+                          "budget of 0 MiB\n<key>\n"),
+            std::string::npos)
+      << ui.shown;
+  EXPECT_EQ(g.BitmapTime, 20);
+}
+
+// [SECTION] The load summary
+
+TEST(HostileFiles, LoadSummaryShowsDroppedRecords) {
+  Fixture f;
+  f.Load(TrackRecord("A", 10) + TrackRecord("Stub", 1) +
+         "train\nLoco\nStub\n3\n1\n0\n0\n0\n"        // too few segments: dropped
+         "turnout\nA\n2\nNowhere\n3\n1\n"            // unknown track: dropped
+         "place\nNoSuchModel\n1\n2\n0\n3\n4\n0\n5\n6\n");  // unknown model: dropped
+  EXPECT_EQ(f.g.StatusText,
+            "Loaded: 2 tracks, 0 turnouts, 0 trains, 0 items - 3 records dropped, "
+            "see trainlog.txt");
+  std::string log = f.LogText();
+  for (const char* line : {"Load Train [Loco] dropped: track has fewer than two segments",
+                           "Turnout dropped: unknown track", "Item dropped: unknown model"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+
+  Fixture clean;  // nothing dropped: the status line is left alone, the log sums up
+  clean.Load(TrackRecord("A", 10));
+  EXPECT_EQ(clean.g.StatusText, "");
+  EXPECT_NE(clean.LogText().find("Loaded: 1 track, 0 turnouts, 0 trains, 0 items\r\n"),
+            std::string::npos);
+
+  Fixture stopped;  // an error that stops the load keeps its own message
+  stopped.Load(TrackRecord("A", 10) + TrackRecord("A", 10));
+  EXPECT_EQ(stopped.g.StatusText, "Error while loading - Track with same name exist: A");
+}
+
+// [SECTION] Over-long lines
+
+TEST(HostileFiles, OverlongLineIsReportedWithItsNumber) {
+  const size_t limit = LineReader::kMaxLineLength;
+  struct Case {
+    std::string line;
+    int overlong;
+  } cases[] = {
+      {std::string(limit, 'f'), 0},
+      {std::string(limit, 'f') + "\r", 0},
+      {std::string(limit + 1, 'f'), 2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.File("t.txt"), "first\n" + c.line + "\nlast\n");
+    LineReader in;
+    ASSERT_TRUE(in.Open(dir.File("t.txt")));
+    in.ReadTextLine();
+    EXPECT_EQ(in.ReadTextLine().size(), limit);
+    EXPECT_EQ(in.ReadTextLine(), "last");
+    EXPECT_EQ(in.OverlongLine(), c.overlong);
+  }
+
+  Fixture f;
+  f.Load(TrackRecord("A", 2) + "track\nB\n0\n0\n0\n0\n" + std::string(limit + 5, 'f') +
+         "\ntrackend\n" + TrackRecord("C", 2));
+  EXPECT_EQ(FindTrack(f.w, "A"), 1);
+  EXPECT_EQ(FindTrack(f.w, "B"), 0);
+  EXPECT_EQ(FindTrack(f.w, "C"), 0);
+  EXPECT_EQ(f.g.StatusText, "Error while loading - line 15 is longer than 1048576 characters");
+
+  TempDir dir;
+  World w;
+  Control g;
+  g.DataDir = dir.Path();
+  View v;
+  RecordingUi ui;
+  WriteFile(dir.File("trainini.txt"), "# ok\n#" + std::string(limit, 'x') + "\nbitmaptime\n5\n");
+  EXPECT_EQ(RunIniScript(w, g, v, ui), IniResult::Fatal);
+  EXPECT_EQ(ui.shown, "*** Error\n*** line 2 is longer than 1048576 characters\n<key>\n");
+}
+
+}  // namespace
+}  // namespace velmora
