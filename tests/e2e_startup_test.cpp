@@ -83,6 +83,13 @@ TEST(CommandLineTest, BadInvocationsExitWithStatusTwo) {
       {"--frobnicate", "unknown option '--frobnicate'"},
       {"--seed", "needs a value"},
       {"--seed -3", "--seed needs a whole number"},
+      {"--seed ' -1'", "--seed needs a whole number"},
+      {"--seed +5", "--seed needs a whole number"},
+      {"--seed '5 '", "--seed needs a whole number"},
+      {"--seed 123456789012345678901", "--seed needs a whole number"},  // 21 digits
+      {"--seed 18446744073709551616", "--seed needs a whole number"},   // 2^64
+      {"--headless --script /tmp", "cannot read script"},
+      {"--headless --script /dev/null", "cannot read script"},
       {"--scale 0", "--scale needs a number from 1 to 8"},
       {"--script x.txt", "--script needs --headless"},
       {"--headless --script /nonexistent/s.txt", "cannot read script"},

@@ -1,6 +1,8 @@
 // The input-script language and the headless backend's key and pass semantics.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/headless_platform.h"
 
 namespace velmora {
@@ -89,6 +91,19 @@ TEST(HeadlessTest, ModalReadAtTheEndOfTheScriptGetsEscDuringAPassBatch) {
   EXPECT_EQ(p->ReadKey(false), "x");
   EXPECT_EQ(p->ReadKey(true), "\x1b");
   EXPECT_EQ(p->ReadKey(false), "");  // the main loop still runs its remaining passes
+}
+
+TEST(HeadlessTest, WheelCounterStopsAtTheEndsOfItsRange) {
+  std::string up, down;
+  for (int i = 0; i < 2200; ++i) up += "wheel 1000000\n";  // 2.2e9 steps: past INT_MAX
+  for (int i = 0; i < 4400; ++i) down += "wheel -1000000\n";
+  auto p = Load(up + "key a\n" + "wheel -1\nkey b\n" + down + "key c\n");
+  EXPECT_EQ(p->ReadKey(true), "a");
+  EXPECT_EQ(p->ReadMouse().Wheel, std::numeric_limits<int>::max());
+  EXPECT_EQ(p->ReadKey(true), "b");
+  EXPECT_EQ(p->ReadMouse().Wheel, std::numeric_limits<int>::max() - 1);  // still moves back
+  EXPECT_EQ(p->ReadKey(true), "c");
+  EXPECT_EQ(p->ReadMouse().Wheel, std::numeric_limits<int>::min());
 }
 
 TEST(HeadlessTest, ClockAdvancesOnlyBySleeps) {

@@ -7,13 +7,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/options.h"
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
+#include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
 #include "platform/sdl_platform.h"
@@ -54,6 +53,7 @@ bool Startup(App& app) {
   ConsolePrint(app, "Processing ini-file");
   ConsolePrint(app, "");
   if (RunIniScript(app.world, app.g, app.v(), *app.ui) == IniResult::Fatal) return false;
+  ConsoleShow(app);
   app.platform.Sleep(1000);
   ConsoleClear(app);
 
@@ -135,14 +135,21 @@ int RunApp(Platform& platform, const Options& opt) {
 std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
   std::vector<ScriptCommand> script;
   if (!opt.Script.empty()) {
-    std::ifstream in(opt.Script, std::ios::binary);
+    std::FILE* in = OpenRegularFile(opt.Script);
     if (!in) {
+      error = "cannot read script " + opt.Script + " (it must be a readable regular file)";
+      return nullptr;
+    }
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    const bool readOk = !std::ferror(in);
+    std::fclose(in);
+    if (!readOk) {
       error = "cannot read script " + opt.Script;
       return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseScript(text.str(), script, error)) {
+    if (!ParseScript(text, script, error)) {
       error = opt.Script + ": " + error;
       return nullptr;
     }

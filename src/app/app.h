@@ -23,10 +23,15 @@
 namespace velmora {
 
 // The window's text console: lines of the 8 x 16 font from the top of the window.
+// Scrolling is drawn and shown at most 30 times a second (ConsoleShow), so a long script
+// prints its lines at the cost of keeping their text.
 struct Console {
   uint32_t Fg = 0xEEEEEE;
   uint32_t Bg = 0x204020;
-  int Row = 0;  // next line to print
+  int Row = 0;                     // next line to print
+  std::vector<std::string> Lines;  // text of rows 0 .. Row - 1
+  bool Scrolled = false;           // rows moved up since the window was last drawn
+  double ShownAt = 0;              // steady-clock seconds of the last ConsoleShow
 };
 
 // The line editor's state (one edit at a time). Set by BeginLineInput.
@@ -70,6 +75,8 @@ int RunProgram(int argc, char** argv);
 void ConsoleClear(App& app);
 void ConsolePrint(App& app, const std::string& line);
 void ConsoleColors(App& app, uint32_t fg, uint32_t bg);
+// Draws what scrolling left undrawn and presents the window.
+void ConsoleShow(App& app);
 // Waits for any key (modal read); the key is dropped.
 void WaitAnyKey(App& app);
 

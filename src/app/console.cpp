@@ -1,30 +1,59 @@
 // The window's text console: start-up messages and the file readers' progress lines,
 // one 16-pixel line each from the top of the window.
+#include <chrono>
+
 #include "app/app.h"
 #include "render/text.h"
 
 namespace velmora {
 
+namespace {
+
+constexpr int kRows = kWindowHeight / 16;
+constexpr double kShowInterval = 1.0 / 30;  // seconds between presents while printing
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void DrawRow(App& app, int row) {
+  FillBox(app.window, 0, row * 16, kWindowWidth - 1, row * 16 + 15, app.console.Bg);
+  DrawText16(app.window, app.console.Lines[static_cast<size_t>(row)], 0, row * 16, app.console.Fg);
+}
+
+}  // namespace
+
 void ConsoleClear(App& app) {
   Fill(app.window, app.console.Bg);
   app.console.Row = 0;
+  app.console.Lines.clear();
+  app.console.Scrolled = false;
   app.platform.Present(app.window);
 }
 
-void ConsolePrint(App& app, const std::string& line) {
-  const int rows = kWindowHeight / 16;
-  if (app.console.Row >= rows) {  // full: scroll up one line
-    Image copy = app.window;
-    FillBox(app.window, 0, 0, kWindowWidth - 1, kWindowHeight - 1, app.console.Bg);
-    Blit(app.window, copy, 0, -16);
-    FillBox(app.window, 0, (rows - 1) * 16, kWindowWidth - 1, kWindowHeight - 1, app.console.Bg);
-    app.console.Row = rows - 1;
+void ConsoleShow(App& app) {
+  Console& c = app.console;
+  if (c.Scrolled) {  // every row moved up: the console fills the window
+    FillBox(app.window, 0, 0, kWindowWidth - 1, kWindowHeight - 1, c.Bg);
+    for (int row = 0; row < c.Row; ++row) DrawRow(app, row);
+    c.Scrolled = false;
   }
-  FillBox(app.window, 0, app.console.Row * 16, kWindowWidth - 1, app.console.Row * 16 + 15,
-          app.console.Bg);
-  DrawText16(app.window, line, 0, app.console.Row * 16, app.console.Fg);
-  ++app.console.Row;
   app.platform.Present(app.window);
+  c.ShownAt = Now();
+}
+
+void ConsolePrint(App& app, const std::string& line) {
+  Console& c = app.console;
+  c.Lines.resize(static_cast<size_t>(c.Row));
+  if (c.Row >= kRows) {  // full: scroll up one line
+    c.Lines.erase(c.Lines.begin());
+    c.Row = kRows - 1;
+    c.Scrolled = true;
+  }
+  c.Lines.push_back(line);
+  if (!c.Scrolled) DrawRow(app, c.Row);
+  ++c.Row;
+  if (Now() - c.ShownAt >= kShowInterval) ConsoleShow(app);
 }
 
 void ConsoleColors(App& app, uint32_t fg, uint32_t bg) {
@@ -33,6 +62,7 @@ void ConsoleColors(App& app, uint32_t fg, uint32_t bg) {
 }
 
 void WaitAnyKey(App& app) {
+  ConsoleShow(app);
   while (app.platform.ReadKey(true).empty()) app.platform.Sleep(10);
 }
 

@@ -1,8 +1,27 @@
 #include "app/options.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace velmora {
+
+namespace {
+
+// Decimal digits only (no sign, no spaces), at most 20 of them, within 64 bits.
+bool ParseSeed(const std::string& text, uint64_t& seed) {
+  if (text.empty() || text.size() > 20) return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  seed = value;
+  return true;
+}
+
+}  // namespace
 
 const char* UsageText() {
   return "usage: velmora [options]\n"
@@ -38,14 +57,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.DataDir = v;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || v[0] == '-') {
-        error = "--seed needs a whole number, not '" + v + "'";
+      if (!ParseSeed(v, out.Seed)) {
+        error = "--seed needs a whole number of at most 20 digits, not '" + v + "'";
         return false;
       }
       out.HasSeed = true;
-      out.Seed = s;
     } else if (a == "--script") {
       if (!value(out.Script)) return false;
     } else if (a == "--record") {

@@ -1,7 +1,10 @@
 #include "platform/headless_platform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "platform/bmp.h"
@@ -136,7 +139,10 @@ bool HeadlessPlatform::Step(bool allowPass) {
       mouse_.Buttons = c.Mouse.Buttons;
       break;
     case ScriptCommand::Kind::Wheel:
-      mouse_.Wheel += c.Count;
+      // The counter stops at the ends of its range: only its changes are read.
+      mouse_.Wheel = static_cast<int>(std::clamp<int64_t>(int64_t{mouse_.Wheel} + c.Count,
+                                                           std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()));
       break;
     case ScriptCommand::Kind::Screenshot:
       Screenshot(c.File);
