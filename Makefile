@@ -4,17 +4,19 @@
 #   make bench    build and run the benchmarks
 #   make sanitize build and run every test under ASan + UBSan (build-asan/)
 #   make fuzz     build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
 BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
 TEST_PKGS  := xvfb xauth x11-apps
 FUZZ_PKGS  := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 3600
 JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: run test bench sanitize fuzz clean build deps deps-test deps-fuzz
+.PHONY: run test bench sanitize fuzz fuzz-long fuzz-build clean build deps deps-test deps-fuzz
 
 define ensure_packages
 	@missing=""; for p in $(1); do \
@@ -59,16 +61,27 @@ sanitize: deps-test
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps-fuzz
+fuzz-build: deps-fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
 	  -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
+
+# Each target from its committed seeds plus what earlier runs found; -timeout makes an
+# input that stalls a finding.
+define run_fuzz_targets
 	@for f in build-fuzz/*_fuzz; do \
 	  name=$$(basename $$f); mkdir -p build-fuzz/corpus-$$name; \
-	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -seed=1 -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	  echo "== $$name ($(1) s)"; \
+	  $$f -seed=1 -max_total_time=$(1) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
 	      build-fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
 	done
+endef
+
+fuzz: fuzz-build
+	$(call run_fuzz_targets,$(FUZZ_SECONDS))
+
+fuzz-long: fuzz-build
+	$(call run_fuzz_targets,$$(( $(FUZZ_LONG_SECONDS) / $$(ls build-fuzz/*_fuzz | wc -l) )))
 
 clean:
 	rm -rf build build-asan build-fuzz
