@@ -135,18 +135,9 @@ int RunApp(Platform& platform, const Options& opt) {
 std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
   std::vector<ScriptCommand> script;
   if (!opt.Script.empty()) {
-    std::FILE* in = OpenRegularFile(opt.Script);
-    if (!in) {
-      error = "cannot read script " + opt.Script + " (it must be a readable regular file)";
-      return nullptr;
-    }
     std::string text;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
-    const bool readOk = !std::ferror(in);
-    std::fclose(in);
-    if (!readOk) {
-      error = "cannot read script " + opt.Script;
+    if (!ReadRegularFile(opt.Script, text)) {
+      error = "cannot read script " + opt.Script + " (it must be a readable regular file)";
       return nullptr;
     }
     if (!ParseScript(text, script, error)) {

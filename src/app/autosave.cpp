@@ -10,8 +10,6 @@
 // loop; the worker only sees the finished texts.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "app/app.h"
@@ -19,6 +17,7 @@
 #include "io/data_file.h"
 #include "io/model_file.h"
 #include "io/safe_file.h"
+#include "platform/files.h"
 
 namespace velmora {
 
@@ -97,21 +96,12 @@ void SavedByUser(App& app) {
 
 namespace {
 
-bool ReadText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
-
 // "y": an empty world, the models of the autosave file, then its records in the slots
 // they had and its view, so the user is back where they stopped.
 bool RestoreAutosave(App& app) {
   const std::string dataPath = app.g.DataDir + kAutosaveData;
   std::string text;
-  if (!ReadText(dataPath, text)) return false;
+  if (!ReadRegularFile(dataPath, text)) return false;
   app.log.Line("");
   app.log.Line(std::string("Restore unsaved work from ") + kAutosaveData);
   std::string rest;

@@ -22,4 +22,15 @@ std::FILE* OpenRegularFile(const std::string& path) {
   return f;
 }
 
+bool ReadRegularFile(const std::string& path, std::string& text) {
+  std::FILE* f = OpenRegularFile(path);
+  if (!f) return false;
+  text.clear();
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
 }  // namespace velmora
