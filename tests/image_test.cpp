@@ -131,6 +131,26 @@ TEST(LineTest, EveryShapeMatchesTheLineWrittenOut) {
   }
 }
 
+TEST(LineTest, PixelLinesMatchDrawLine) {
+  // Inside, across the edges and wholly outside; every direction, points and runs.
+  uint32_t seed = 4242;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int spread = i % 2 ? 60 : 120;
+    const int32_t x1 = next(spread) - (spread - 60) / 2, y1 = next(spread) - (spread - 60) / 2;
+    int32_t x2 = next(spread) - (spread - 60) / 2, y2 = next(spread) - (spread - 60) / 2;
+    if (i % 5 == 1) y2 = y1;
+    if (i % 5 == 2) x2 = x1, y2 = y1;
+    Image got(60, 60, 0), want(60, 60, 0);
+    DrawLinePixels(got, x1, y1, x2, y2, kRed);
+    DrawLine(want, x1, y1, x2, y2, kRed);
+    ASSERT_EQ(got.Pixels, want.Pixels) << x1 << "," << y1 << " -> " << x2 << "," << y2;
+  }
+}
+
 TEST(PixelTest, FractionalCoordinatesRoundHalfAwayFromZero) {
   Image img(4, 4, 0);
   SetPixel(img, 1.5, 2.5, kRed);   // -> (2, 3)

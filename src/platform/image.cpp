@@ -198,6 +198,22 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
     WalkLine<false>(base, y * pitch + x, lo, hi, rem, 2 * s.d, twoN, majorDelta, minorDelta, color, style);
 }
 
+void DrawLinePixels(Image& img, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+  if (!img.Contains(x1, y1) || !img.Contains(x2, y2)) {
+    DrawLine(img, x1, y1, x2, y2, color);
+    return;
+  }
+  // DrawLine's walk from k = 0, where the remainder is n.
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy);
+  const int64_t d = xMajor ? std::llabs(dy) : std::llabs(dx);
+  const int64_t pitch = img.Pitch / 4;
+  const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -pitch : pitch;
+  WalkLine<true>(img.Pixels.data(), y1 * pitch + x1, 0, n, n, 2 * d, 2 * std::max<int64_t>(n, 1),
+                 xMajor ? stepX : stepY, xMajor ? stepY : stepX, color, 0xFFFF);
+}
+
 // [SECTION] Boxes
 
 void DrawBox(Image& img, double x1, double y1, double x2, double y2, uint32_t color) {

@@ -37,6 +37,9 @@ uint32_t GetPixel(const Image& img, int32_t x, int32_t y);
 // the line inside the image, however far away its end points lie.
 void DrawLine(Image& img, double x1, double y1, double x2, double y2, uint32_t color,
               uint16_t style = 0xFFFF);
+// The solid line between two pixels: the same pixels as DrawLine, with less set-up for a
+// line that lies inside the image (the many short lines of tracks).
+void DrawLinePixels(Image& img, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
 // Box outline / filled box with (x1, y1) and (x2, y2) as inclusive corners.
 void DrawBox(Image& img, double x1, double y1, double x2, double y2, uint32_t color);
 void FillBox(Image& img, double x1, double y1, double x2, double y2, uint32_t color);

@@ -163,7 +163,7 @@ struct LinePen {
     if (any && color == lastColor &&
         ((from == lastFrom && to == lastTo) || (from == to && (from == lastFrom || from == lastTo))))
       return;
-    DrawLine(target, from.X, from.Y, to.X, to.Y, color);
+    DrawLinePixels(target, from.X, from.Y, to.X, to.Y, color);
     lastFrom = from, lastTo = to, lastColor = color, any = true;
   }
 };
