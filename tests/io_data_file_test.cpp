@@ -8,7 +8,9 @@
 #include "recording_ui.h"
 #include "test_support.h"
 #include "world/builtin_world.h"
+#include "world_test_util.h"
 #include "world/editing.h"
+#include "world/editor.h"
 #include "world/track_language.h"
 #include "world/turnouts.h"
 
@@ -234,6 +236,164 @@ TEST(DataFile, RoundTripOfTheBuiltinWorld) {
   EXPECT_EQ(ReadFile(f.dir.File("traindat.txt")), first);
 }
 
+// Saves f's world and loads it into a fresh one with the same data directory.
+struct Reloaded {
+  World w;
+  Control g;
+  View v;
+  test::RecordingUi ui;
+  explicit Reloaded(DataFixture& f) {
+    f.Saved();
+    g.DataDir = f.g.DataDir;
+    for (int i = 0; i <= kMaxModelSlot; ++i)  // as the model file would bring them
+      if (f.w.Models[i]) w.Models[i] = std::make_unique<Model>(*f.w.Models[i]);
+    LoadDataFile(w, f.log, g, v, ui, "traindat.txt");
+  }
+};
+
+int Place(const TrackSegment* s) {
+  int n = 1;
+  for (const TrackSegment* p = s->Track->First; p != s; p = p->BuildNext) ++n;
+  return n;
+}
+
+TEST(DataFile, TurnoutsAndTrainsComeBackOnTheirSegmentsAfterEditorDeletes) {
+  DataFixture f;
+  Track& a = *(f.w.Tracks[1] = BuildTrack(f.log, "A", "f*12c", 0, 0, 0, 0));
+  f.w.Tracks[2] = BuildTrack(f.log, "B", "f*12c", 0, 4000, 0, 0);
+  // Delete the segments at places 2 and 3 of A in the editor: Index no longer matches.
+  f.g.SelTrack = 1;
+  EnterEditor(f.w, f.g);
+  f.g.CurSeg = a.First->BuildNext;
+  for (int i = 0; i < 2; ++i) {
+    f.g.Cmd = "(e)\xFFS";
+    ASSERT_TRUE(RunEditorCommand(f.w, f.log, f.g, f.v, f.ui));
+  }
+  ASSERT_EQ(a.Segments.size(), 10u);
+  const int turnout = PlaceTurnout(f.w, f.log, a, 5, *f.w.Tracks[2], 5);
+  ASSERT_TRUE(f.w.Turnouts[turnout]);
+  const int32_t places[] = {1, 2, 7, 10};  // 1: behind NewTrain's segment; 10: Last
+  for (int32_t place : places) {
+    const int slot = NewTrain(f.w, f.log, 1, 50, 1, 2);
+    f.w.Trains[slot]->Seg = test::SegAt(a, place - 1);
+    f.w.Trains[slot]->Position = 100 + place;
+  }
+  Reloaded r(f);
+  ASSERT_TRUE(r.w.Turnouts[1]);
+  EXPECT_EQ(Place(r.w.Turnouts[1]->SegA), 6);
+  EXPECT_EQ(Place(r.w.Turnouts[1]->SegB), 6);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(r.w.Trains[i + 1]);
+    EXPECT_EQ(Place(r.w.Trains[i + 1]->Seg), places[i]);
+    EXPECT_EQ(r.w.Trains[i + 1]->Position, 100 + places[i]);
+  }
+}
+
+TEST(DataFile, SignalsComeBackExactly) {
+  struct Case {
+    std::string desc;  // built, then signals changed as below
+    std::string sigF, sigR;
+  } cases[] = {
+      {"fffsfff", "", ""},  // a station made in the editor has no signals
+      {"fffs4ff", "", ""},
+      {"fffsfff", "stop", ""},
+      {std::string(29, 'f') + "ff", "go on", ""},  // a 32-character split at the space
+      {std::string(25, 'f') + "ff", "  a   b  ", "  "},
+      {"ff", std::string(70, ' ') + "x" + std::string(40, ' '), "y"},  // longer than a line
+      {std::string(28, 'f') + "ff", "trackend", "trackend"},
+      // A 32-character split would put "trackend" alone on a line.
+      {std::string(30, 'f') + "fff", "trackend" + std::string(30, ' ') + "x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.desc + "|" + c.sigF + "|" + c.sigR);
+    DataFixture f;
+    Track& t = *(f.w.Tracks[1] = BuildTrack(f.log, "T", c.desc, 0, 0, 0, 0));
+    TrackSegment* s = test::SegAt(t, static_cast<int>(t.Segments.size()) - 3);
+    s->SigF = c.sigF;
+    s->SigR = c.sigR;
+    Reloaded r(f);
+    ASSERT_TRUE(r.w.Tracks[1]);
+    const Track& back = *r.w.Tracks[1];
+    ASSERT_EQ(back.Segments.size(), t.Segments.size());
+    for (size_t k = 0; k < t.Segments.size(); ++k) {
+      EXPECT_EQ(back.Segments[k]->Symbol, t.Segments[k]->Symbol) << k;
+      EXPECT_EQ(back.Segments[k]->SigF, t.Segments[k]->SigF) << k;
+      EXPECT_EQ(back.Segments[k]->SigR, t.Segments[k]->SigR) << k;
+    }
+  }
+}
+
+TEST(SaveDataFile, DescriptionLinesAreSplitWhereNothingIsLost) {
+  DataFixture f;
+  Track& t = *(f.w.Tracks[1] = BuildTrack(f.log, "T", std::string(28, 'f') + "fss", 0, 0, 0, 0));
+  test::SegAt(t, 28)->SigF = "go on";  // the space would start the second line
+  test::SegAt(t, 29)->SigF = test::SegAt(t, 29)->SigR = "";
+  std::string text = f.Saved();
+  EXPECT_NE(text.find("\r\n  " + std::string(28, 'f') + "f(g\r\n  o on,)s(,)s(stop,stop)\r\n"
+                      "trackend\r\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(DataFile, ColorsAreSixDigitsAndKeepTheirLow24Bits) {
+  DataFixture f;
+  f.w.Models[1] = std::make_unique<Model>(Model{"M", "\x01"});
+  CreateItem(f.w, f.log, 1, 0, 0, 0, 0, 1, 0x1C00000, 0);
+  CreateItem(f.w, f.log, 2, 0, 0, 0, 0, 1, -1, 0);
+  std::string text = f.Saved();
+  EXPECT_NE(text.find("# Item 1\r\nplace\r\n  M\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  0xC00000    # Color\r\n  0           # ScaleType\r\n\r\n# Item 2"),
+            std::string::npos);
+  EXPECT_NE(text.find("  0xFFFFFF    # Color"), std::string::npos);
+
+  DataFixture g;
+  g.w.Models[1] = std::make_unique<Model>(Model{"M", "\x01"});
+  std::string records;
+  for (const char* color : {"0x12345678", "0xFFFFFFFFFF", "-1", "0x0000_FF", "16777217"})
+    records += std::string("place\nM\n0\n0\n0\n0\n0\n0\n") + color + "\n0\n";
+  g.Load(records);
+  const int32_t expected[] = {0x345678, 0xFFFFFF, 0xFFFFFF, 0xFF, 1};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(g.w.Items[i + 1]);
+    EXPECT_EQ(g.w.Items[i + 1]->Color, expected[i]) << i;
+  }
+}
+
+TEST(DataFile, RecordsGoBackToTheirSlotsWhereFree) {
+  DataFixture f;
+  f.w.Tracks[3] = BuildTrack(f.log, "A", "f*8c", 0, 0, 0, 0);
+  for (int i = 0; i < 5; ++i) NewTrain(f.w, f.log, 3, 10 * i, 1, i);
+  DeleteTrain(f.w, f.log, f.g, f.v, 1);
+  DeleteTrain(f.w, f.log, f.g, f.v, 3);
+  f.w.Models[1] = std::make_unique<Model>(Model{"M", "\x01"});
+  CreateItem(f.w, f.log, 7, 0, 0, 0, 0, 1, 0, 0);
+  f.v.Cam = 5;
+  f.g.Ctrl = 2;
+  Reloaded r(f);
+  EXPECT_EQ(FindTrack(r.w, "A"), 3);
+  EXPECT_TRUE(r.w.Items[7]);
+  for (int i : {2, 4, 5}) {
+    ASSERT_TRUE(r.w.Trains[i]) << i;
+    EXPECT_EQ(r.w.Trains[i]->Speed, 10 * (i - 1));
+  }
+  EXPECT_EQ(r.v.Cam, 5);
+  EXPECT_EQ(r.g.Ctrl, 2);
+
+  // Loaded beside other trains: the lowest free slots, and Cam and Ctrl follow.
+  World w;
+  w.Tracks[1] = BuildTrack(f.log, "Other", "f*8c", 0, 0, 0, 0);
+  for (int i = 0; i < 5; ++i) NewTrain(w, f.log, 1, 1, 1, 1);
+  Control g;
+  g.DataDir = f.g.DataDir;
+  View v;
+  LoadDataFile(w, f.log, g, v, f.ui, "traindat.txt");
+  EXPECT_EQ(FindTrack(w, "A"), 3);
+  ASSERT_TRUE(w.Trains[8]);
+  EXPECT_EQ(w.Trains[8]->Speed, 40);
+  EXPECT_EQ(v.Cam, 8);
+  EXPECT_EQ(g.Ctrl, 6);
+}
+
 TEST(LoadDataFile, SameWorldStopsAtTheFirstTrack) {
   DataFixture f;
   BuildStartWorld(f.w, f.log, f.g, f.v);
@@ -279,7 +439,7 @@ TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
 
   ASSERT_TRUE(f.w.Trains[1] && f.w.Trains[2]);
   EXPECT_EQ(f.w.Trains[1]->Model, 2);
-  EXPECT_EQ(f.w.Trains[1]->Seg, t.Last);  // segment 1 lies behind NewTrain's segment 2
+  EXPECT_EQ(f.w.Trains[1]->Seg, t.First);  // segment 1, behind NewTrain's segment 2
   EXPECT_EQ(f.w.Trains[1]->Position, 10);
   EXPECT_EQ(f.w.Trains[1]->Control, CtlAssist);
   EXPECT_EQ(f.w.Trains[2]->Model, 1);  // unknown model name

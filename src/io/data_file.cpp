@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/line_reader.h"
 #include "io/safe_file.h"
@@ -24,6 +25,7 @@ using std::to_string;
 constexpr const char* kVersion = "0.34";
 constexpr const char* kSeparator = "####################################";
 constexpr size_t kDescriptionPiece = 32;
+constexpr uint32_t kColorMask = 0xFFFFFF;
 // A loaded track whose expanded description is longer than this is refused (memory).
 constexpr size_t kMaxExpandedDescription = 200000;
 
@@ -46,9 +48,10 @@ struct Writer {
     text.append("# ");
     Line(comment);
   }
+  // A colour holds 24 bits: always six digits.
   void Color(int32_t value, std::string_view comment) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(value));
+    std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(value) & kColorMask);
     text.append("  0x");
     text.append(hex);
     text.append("    # ");
@@ -85,17 +88,54 @@ const TrackSegment* StraightNext(const TrackSegment& seg) {
   return seg.Next;
 }
 
-// Symbols with their signal groups in build order, and "c" for a closed track.
+// Symbols with their signal groups in build order, and "c" for a closed track. A bare
+// "s" without signals is written "s(,)": read back alone it would get "stop" signals.
 std::string TrackDescription(const Track& track) {
   std::string desc;
   size_t left = track.Segments.size();  // bounds the walk even on damaged links
   for (const TrackSegment* s = track.First; s && left > 0; s = s->BuildNext, --left) {
     desc += s->Symbol;
-    if (!s->SigF.empty() || !s->SigR.empty()) desc += "(" + s->SigF + "," + s->SigR + ")";
+    if (!s->SigF.empty() || !s->SigR.empty() || s->Symbol == "s")
+      desc += "(" + s->SigF + "," + s->SigR + ")";
     if (s == track.Last) break;
   }
   if (track.First && track.Last && StraightNext(*track.Last) == track.First) desc += "c";
   return desc;
+}
+
+// Where a description line may end: the reader trims every line, so no line may begin
+// or end with a space, and a line reading "trackend" would end the description early.
+bool GoodPiece(const std::string& desc, size_t pos, size_t end) {
+  if (desc[end - 1] == ' ' || (end < desc.size() && desc[end] == ' ')) return false;
+  return LowerCase(desc.substr(pos, end - pos)) != "trackend";
+}
+
+// The description in lines of at most 32 characters where possible, split only where
+// nothing is lost on reading; a piece with no such split point is written longer.
+std::vector<std::string> DescriptionLines(const std::string& desc) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < desc.size()) {
+    size_t end = std::min(pos + kDescriptionPiece, desc.size());
+    while (end > pos + 1 && !GoodPiece(desc, pos, end)) --end;
+    while (end < desc.size() && !GoodPiece(desc, pos, end)) ++end;
+    lines.push_back(desc.substr(pos, end - pos));
+    pos = end;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+// The place of a segment along its track: 1 for First, counting along BuildNext. Equal
+// to Index until the editor deletes a segment; the reader counts places.
+int32_t SegmentPlace(const TrackSegment* seg) {
+  if (!seg || !seg->Track) return 0;
+  const Track& track = *seg->Track;
+  int32_t place = 1;
+  size_t left = track.Segments.size();
+  for (const TrackSegment* s = track.First; s && left > 0; s = s->BuildNext, --left, ++place)
+    if (s == seg) return place;
+  return 0;
 }
 
 void WriteTrack(Writer& out, const Track& track, int slot) {
@@ -106,12 +146,7 @@ void WriteTrack(Writer& out, const Track& track, int slot) {
   out.Number(track.Y, "Y");
   out.Number(track.Z, "Z");
   out.Number(track.Angle, "Angle (0-511)");
-  std::string desc = TrackDescription(track);
-  size_t pos = 0;
-  do {
-    out.Line("  " + desc.substr(pos, kDescriptionPiece));
-    pos += kDescriptionPiece;
-  } while (pos < desc.size());
+  for (const std::string& line : DescriptionLines(TrackDescription(track))) out.Line("  " + line);
   out.Line("trackend");
   out.Line("");
 }
@@ -120,9 +155,9 @@ void WriteTurnout(Writer& out, const Turnout& t, int slot) {
   out.Line("# Turnout " + to_string(slot));
   out.Line("Turnout");
   out.Name(TrackName(t.SegA));
-  out.Number(t.SegA ? t.SegA->Index : 0, "Track Segment");
+  out.Number(SegmentPlace(t.SegA), "Track Segment");
   out.Name(TrackName(t.SegB));
-  out.Number(t.SegB ? t.SegB->Index : 0, "Track Segment");
+  out.Number(SegmentPlace(t.SegB), "Track Segment");
   out.Number(t.State, "Turn State");
   out.Line("");
 }
@@ -133,7 +168,7 @@ void WriteTrain(Writer& out, const World& w, const Train& t, int slot) {
   out.Name(ModelName(w, t.Model));
   out.Name(TrackName(t.Seg));
   out.Number(t.Size, "Size");
-  out.Number(t.Seg ? t.Seg->Index : 0, "Track Segment");
+  out.Number(SegmentPlace(t.Seg), "Track Segment");
   out.Number(t.Position, "Position");
   out.Number(t.Speed, "Speed");
   // Written signed so every bit pattern reads back as stored.
@@ -185,6 +220,19 @@ void WriteHeader(Writer& out) {
 
 // [SECTION] Reading
 
+// The low 24 bits of a colour line's number: hexadecimal digits are taken modulo 2^24
+// (the number reader saturates long ones), decimal values are masked.
+int32_t LowColorBits(const std::string& line, int32_t value) {
+  std::string text;
+  for (char c : line)
+    if (c != '_') text += c;
+  if (!text.starts_with("0x")) return static_cast<int32_t>(static_cast<uint32_t>(value) & kColorMask);
+  uint32_t bits = 0;
+  for (size_t i = 2; i < text.size() && HexDigit(text[i]) >= 0; ++i)
+    bits = ((bits << 4) | static_cast<uint32_t>(HexDigit(text[i]))) & kColorMask;
+  return static_cast<int32_t>(bits);
+}
+
 struct DataLoad {
   World& w;
   const Log& log;
@@ -196,6 +244,8 @@ struct DataLoad {
   LineReader in;
   std::string record;  // keyword of the record being read
   bool stop = false;   // an error was counted: no further record is read
+  int fileSlot = 0;    // the slot the record's "# Train 7" comment line names, 0 none
+  std::vector<std::pair<int, int>> trainSlots;  // file slot -> slot taken, per train
 
   // The file ended where the record needs another line.
   void EndsInsideRecord() {
@@ -213,9 +263,7 @@ struct DataLoad {
   }
   std::string Text() { return MoreLines() ? in.ReadTextLine() : std::string(); }
   // A malformed number shows its message, waits for a key and stops this load.
-  int32_t Number() {
-    if (!MoreLines()) return 0;
-    NumberParse n = in.ReadNumberLine();
+  int32_t Checked(const NumberParse& n) {
     if (n.Value) return *n.Value;
     ui.ConsoleClear();
     ReportBadNumber(ui, in.LineNumber(), n.Shown);
@@ -224,6 +272,14 @@ struct DataLoad {
     stop = true;
     return 0;
   }
+  int32_t Number() { return MoreLines() ? Checked(in.ReadNumberLine()) : 0; }
+  // A colour line: the low 24 bits of its value, however many digits it has.
+  int32_t Color() {
+    if (!MoreLines()) return 0;
+    const std::string line = in.ReadTextLine();
+    const int32_t value = Checked(ParseNumberLine(line));
+    return stop ? 0 : LowColorBits(line, value);
+  }
   void SettingsError(const std::string& detail) {
     log.Line("");
     log.Line("Error on Loading Global Settings");
@@ -231,6 +287,20 @@ struct DataLoad {
     log.Line(" - Check File " + path);
   }
 };
+
+// A record read into `slot` moves to the slot its comment line names when that slot is
+// free (and below `last`), so a file loaded into an empty world gives every record its
+// slot back: the view's Cam and Ctrl and the undo history name records by slot. Records
+// keep their addresses. Returns the slot the record ends in.
+template <typename T, size_t N>
+int KeepFileSlot(const DataLoad& d, SlotTable<T, N>& table, int slot, int last) {
+  const int want = d.fileSlot;
+  if (want < 1 || want > last || want == slot || table[static_cast<size_t>(want)] ||
+      slot < 1 || slot >= static_cast<int>(N) || !table[static_cast<size_t>(slot)])
+    return slot;
+  table[static_cast<size_t>(want)] = std::move(table[static_cast<size_t>(slot)]);
+  return want;
+}
 
 void LoadVersion(DataLoad& d) {
   std::string version = d.Text();
@@ -273,6 +343,7 @@ void LoadTrack(DataLoad& d) {
     return;
   }
   d.w.Tracks[slot] = BuildTrack(d.log, name, desc, x, y, z, WrapAngle(angle));
+  KeepFileSlot(d, d.w.Tracks, slot, kMaxSlot);
   d.log.Line("Load Track [" + name + "] done.");
 }
 
@@ -303,6 +374,7 @@ void PlaceLoadedTurnout(DataLoad& d, int a, int32_t sa, int b, int32_t sb, int32
   int slot = PlaceTurnout(d.w, d.log, ta, SegmentOffset(ta, sa), tb, SegmentOffset(tb, sb));
   if (state == 2 && slot >= 1 && slot <= kMaxSlot && d.w.Turnouts[slot])
     SwitchTurnout(*d.w.Turnouts[slot]);
+  KeepFileSlot(d, d.w.Turnouts, slot, kMaxSlot);
 }
 
 void LoadTurnout(DataLoad& d) {
@@ -346,11 +418,12 @@ void LoadTrain(DataLoad& d) {
     int slot = NewTrain(d.w, d.log, track, speed, model, size);
     if (slot >= 1 && slot <= kMaxSlot - 1 && d.w.Trains[slot] && d.w.Trains[slot]->Seg) {
       Train& t = *d.w.Trains[slot];
-      const Track* owner = t.Seg->Track;
-      while (owner && t.Seg->Index != number && t.Seg != owner->Last && t.Seg->BuildNext)
-        t.Seg = t.Seg->BuildNext;
+      // The segment at that place; a number that names none puts it on the last one.
+      Track& owner = *d.w.Tracks[track];
+      t.Seg = number >= 1 ? SegmentByNumber(owner, number) : owner.Last;
       t.Position = position;
       t.Control = static_cast<uint32_t>(control);
+      d.trainSlots.emplace_back(d.fileSlot, KeepFileSlot(d, d.w.Trains, slot, kMaxSlot - 1));
     }
   }
   d.log.Line("Load Train [" + modelName + "] done.");
@@ -361,17 +434,27 @@ void LoadItem(DataLoad& d) {
   if (d.stop) return;
   d.ui.MessageShow("Load Item " + modelName);
   int32_t f[8];  // AX, AY, AZ, BX, BY, BZ, Color, ScaleType
-  for (int32_t& value : f) value = d.Number();
+  for (int i = 0; i < 8; ++i) f[i] = i == 6 ? d.Color() : d.Number();
   if (d.stop) return;
   int slot = LowestEmptySlot(d.w.Items, 1, kMaxSlot);
   int model = FindModel(d.w, modelName);
-  if (slot >= 1 && slot < kMaxSlot && model != 0)
+  if (slot >= 1 && slot < kMaxSlot && model != 0) {
     CreateItem(d.w, d.log, slot, f[0], f[1], f[3], f[4], model, f[6], f[7]);
+    KeepFileSlot(d, d.w.Items, slot, kMaxSlot - 1);
+  }
   d.log.Line("Load and placed Item [" + modelName + "] done.");
 }
 
 bool HoldsTrain(const World& w, int32_t slot) {
   return slot >= 1 && slot <= kMaxSlot && w.Trains[slot] != nullptr;
+}
+
+// The slot of the train a view record names: where the train of that file slot went,
+// or the slot itself for a train not read by this load.
+int32_t TrainSlot(const DataLoad& d, int32_t n) {
+  for (const auto& [fileSlot, slot] : d.trainSlots)
+    if (fileSlot == n && fileSlot != 0) return slot;
+  return n;
 }
 
 void LoadView(DataLoad& d) {
@@ -380,7 +463,7 @@ void LoadView(DataLoad& d) {
                   // Ctrl, HelpMan, OhdFps
   for (int32_t& value : f) value = d.Number();
   if (d.stop) return;
-  d.v.Cam = f[0];
+  d.v.Cam = TrainSlot(d, f[0]);
   if (!HoldsTrain(d.w, d.v.Cam)) {
     d.v.Cam = 0;
     d.SettingsError(" - Invalid Index v.Cam");
@@ -395,7 +478,7 @@ void LoadView(DataLoad& d) {
     d.SettingsError(" - Invalid Scale " + to_string(f[5]) + ", kept " + to_string(d.v.Scale));
   d.v.OffX = f[6];
   d.v.OffY = f[7];
-  d.g.Ctrl = f[8];
+  d.g.Ctrl = TrainSlot(d, f[8]);
   d.g.HelpMan = f[9];
   d.g.OhdFps = f[10];
   if (!HoldsTrain(d.w, d.g.Ctrl)) {
@@ -413,15 +496,34 @@ constexpr RecordKind kRecords[] = {
     {"train", LoadTrain},     {"place", LoadItem},  {"view", LoadView},
 };
 
+// The slot a record comment names ("# Track 7: Name", "# Train 7", ...), 0 for any
+// other line.
+int CommentSlot(const std::string& line, const std::string& keyword) {
+  static constexpr std::pair<const char*, const char*> kComments[] = {
+      {"track", "# Track "}, {"turnout", "# Turnout "}, {"train", "# Train "}, {"place", "# Item "}};
+  for (const auto& [kind, prefix] : kComments) {
+    if (keyword != kind || !line.starts_with(prefix)) continue;
+    int slot = 0;
+    const char* digits = line.c_str() + std::string_view(prefix).size();
+    std::from_chars(digits, line.c_str() + line.size(), slot);
+    return slot;
+  }
+  return 0;
+}
+
 void LoadRecords(DataLoad& d) {
+  std::string comment;  // the line before the record's keyword
   while (!d.stop && !d.in.AtEnd()) {
-    std::string key = LowerCase(d.in.ReadTextLine());
+    std::string line = d.in.ReadTextLine();
+    std::string key = LowerCase(line);
     for (const RecordKind& kind : kRecords) {
       if (key != kind.keyword) continue;
       d.record = kind.keyword;
+      d.fileSlot = CommentSlot(comment, kind.keyword);
       kind.load(d);
       break;
     }
+    comment = std::move(line);
   }
 }
 
@@ -485,7 +587,7 @@ bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
 }
 
 void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& name) {
-  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false};
+  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false, 0, {}};
   log.Line("");
   log.Line("LoadDataFile (" + name + ")");
   if (!d.in.Open(d.path)) {
@@ -501,7 +603,7 @@ void LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui, const s
 }
 
 void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text) {
-  DataLoad d{w, log, g, v, ui, "", "", {}, {}, false};
+  DataLoad d{w, log, g, v, ui, "", "", {}, {}, false, 0, {}};
   if (d.in.OpenText(text)) LoadRecords(d);
   g.MarkSeg = nullptr;
 }
