@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app_fake_platform.h"
+#include "test_support.h"
 #include "world/track_language.h"
 #include "world/view.h"
 
@@ -306,12 +307,41 @@ TEST(KeyStepTest, CommandStringIsCutBackToItsPrefixBeforeTheKey) {
       {"(e)x", "", "(e)"},
       {"(i)abc", "q", "(i)q"},
       {"", "\xFFM", "\xFFM"},
+      {")", "F", "F"},  // a typed ")" is not a prefix
+      {"a)b", "g", "g"},
+      {"(e))", "f", "(e)f"},
+      {"(i))", "", "(i)"},
   };
   for (const Case& c : cases) {
     Fixture f;
     f.Key(c.before, c.key[0] ? std::vector<std::string>{c.key} : std::vector<std::string>{});
     EXPECT_EQ(f.app.g.Cmd, c.after) << c.before;
   }
+}
+
+TEST(KeyStepTest, StrayClosingBracketDoesNotBlockLaterKeys) {
+  Fixture f;
+  f.Key("", {")"});
+  f.Key(f.app.g.Cmd, {"g"});
+  EXPECT_EQ(f.app.v().GridOn, -1);
+}
+
+TEST(KeyStepTest, LoadReadsTheModelFileBeforeTheDataFile) {
+  Fixture f("y");
+  test::TempDir dir;
+  f.app.g.DataDir = dir.Path();
+  test::WriteFile(dir.File("trainmod.txt"), "model\r\n  Shed\r\n  01\r\nendmodel\r\n");
+  test::WriteFile(dir.File("traindat.txt"),
+                  "track\nT\n0\n0\n0\n0\nffff\ntrackend\n"
+                  "train\nShed\nT\n1\n2\n0\n0\n0\n"
+                  "place\nShed\n1\n2\n0\n3\n4\n0\n0x123456\n0\n");
+  f.Key("", {"f"});
+  const int shed = FindModel(f.app.world, "Shed");
+  ASSERT_NE(shed, 0);
+  ASSERT_TRUE(f.app.world.Items[1]) << "the item's model exists when the item is read";
+  EXPECT_EQ(f.app.world.Items[1]->Model, shed);
+  ASSERT_TRUE(f.app.world.Trains[1]);
+  EXPECT_EQ(f.app.world.Trains[1]->Model, shed);
 }
 
 TEST(KeyStepTest, WholeKeysActOnlyWithoutPrefixEndKeysAlsoInTheEditor) {

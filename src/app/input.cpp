@@ -315,8 +315,9 @@ void SaveFiles(App& app) {
 void LoadFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Appand Tracks to existing Map?") != "y") return;
-  LoadDataFile(app.world, app.log, app.g, app.v(), ui, "traindat.txt");
+  // Models first: items and trains find their models by name.
   LoadModelFile(app.world, app.g, ui, "trainmod.txt");
+  LoadDataFile(app.world, app.log, app.g, app.v(), ui, "traindat.txt");
   app.g.Cmd.clear();
 }
 
@@ -427,11 +428,9 @@ void KeyTable(App& app) {
 
 void KeyStep(App& app) {
   Control& g = app.g;
-  size_t close = g.Cmd.find(')');
-  if (close == std::string::npos)
-    g.Cmd.clear();
-  else
-    g.Cmd.resize(close + 1);
+  // Only a mode prefix survives the pass: a typed ")" must not stay in front of later keys.
+  const bool prefix = g.Cmd.starts_with("(e)") || g.Cmd.starts_with("(i)");
+  g.Cmd.resize(prefix ? 3 : 0);
   g.Cmd += app.platform.ReadKey(false);
   if (g.Cmd == kKeyShiftTab) g.Cmd += app.platform.ReadKey(false);
   KeyTable(app);
