@@ -75,7 +75,8 @@ TEST(InputBoxTest, TypesEditsAndEndsOnEnterOrEsc) {
   } cases[] = {
       {"", {"\b", "\r"}, ""},                      // Backspace on empty stays empty
       {"st", {"o", "P", "\b", "p", "\r"}, "stop"},
-      {"a", {"\xFFK", "\r"}, "a\xFFK"},            // extended keys are appended as they come
+      {"a", {"\xFFK", "\t", "\x7f", "\r"}, "a"},  // only text is stored
+      {"a", {"\x82", "\xFE", "\r"}, "a\x82\xFE"},          // code page 437 letters
       {"slow", {"x", "\x1b"}, "slowx"},            // ESC keeps the text: no cancel
       {"ab", {"\n"}, "ab"},
   };
@@ -100,6 +101,25 @@ TEST(InputBoxTest, RedrawsEveryRoundAtItsPosition) {
   EXPECT_EQ(GetPixel(w, 142, 217), 0xFFFFFFu);
   EXPECT_EQ(GetPixel(w, 140 + 197, 215 + 47), 0xFFFFFFu);
   EXPECT_EQ(GetPixel(w, 140 + 200, 215), 0u);
+}
+
+TEST(ModalBoxTest, CloseButtonEndsTheBoxAsEscAndEveryLaterBoxAtOnce) {
+  Fixture f;
+  f.Queue({"x", "\xFFk", "y", "z"});
+  EXPECT_EQ(f.ui->AskYesNo("Delete selected train?"), "\x1b");
+  EXPECT_TRUE(f.app.closing);
+  std::string text = "ab";
+  EXPECT_EQ(f.ui->InputBox("(2) Input Rev Signal", text), "ab");
+  EXPECT_EQ(f.ui->AskYesNo("Cleanup the World?"), "\x1b");
+  f.ui->MessageWait("Incompatible File Version 1");
+  f.ui->WaitKey();
+  EXPECT_EQ(f.platform.keys.size(), 2u) << "no key is read once the window closes";
+
+  Fixture g;
+  g.Queue({"a", "\xFFk"});
+  text = "";
+  EXPECT_EQ(g.ui->InputBox("(1) Input Fwd Signal", text), "a");  // typed text stays, as ESC
+  EXPECT_TRUE(g.app.closing);
 }
 
 TEST(MessageBoxTest, WaitTakesOneKeyShowTakesNone) {
@@ -136,6 +156,8 @@ TEST(LineEditorTest, CursorRules) {
       {"abc", 4, {"\xFFM"}, "abc", 4},             // Right stops at length + 1
       {"abc", 1, {"\xFFO"}, "abc", 4},             // End
       {"abc", 3, {"\xFFS"}, "abc", 3},             // Delete is ignored
+      {"abc", 3, {"\t"}, "abc", 3},                // control keys are not text
+      {"abc", 3, {"\xE9"}, "ab\xE9" "c", 4},
       {"abc", 15, {}, "abc", 4},                   // kept from a longer edit: cut back
       {"abc", 15, {"k"}, "abck", 5},
       {twenty, 21, {"q"}, twenty, 21},             // at the maximum: ignored
@@ -189,6 +211,22 @@ TEST(LineEditorTest, RenamedTrackThatDisappearsIsNotEdited) {
   LineInputStep(app);
   EXPECT_EQ(app.g.ScratchText, "scratch");
   EXPECT_FALSE(app.world.Tracks[4]);
+}
+
+TEST(LineEditorTest, EnterRefusesARenameToAnotherTracksName) {
+  FakePlatform platform;
+  App app{platform, 1};
+  for (int i : {1, 2}) app.world.Tracks[i] = std::make_unique<Track>();
+  app.world.Tracks[1]->Name = "North";
+  app.world.Tracks[2]->Name = "Nort";
+  BeginLineInput(app, "Track Name:", 2, 100, 100, 20, 0xC0FFC0, 0x206020);
+  for (const char* k : {"\xFFO", "h", "\r"}) {
+    app.g.Cmd = std::string("(i)") + k;
+    LineInputStep(app);
+  }
+  EXPECT_EQ(app.world.Tracks[2]->Name, "Nort");
+  EXPECT_EQ(app.g.StatusText, "Error: a track named North exists already");
+  EXPECT_EQ(app.g.Cmd, "");
 }
 
 TEST(LineEditorTest, DrawsBoxTextAndCursorIntoTheMainImage) {

@@ -287,6 +287,14 @@ TEST(E2eDialogs, CloseCodeEndsTheProgramFromTheLineEditor) {
   EXPECT_EQ(test::ReadFile(s.File("traindat.txt")), kLayout) << "never saved: the program ended";
 }
 
+TEST(E2eDialogs, CloseButtonInAQuestionEndsItAndTheProgram) {
+  Session s;
+  auto r = s.Run("pass 3\nkey Delete\nkey Close\npass 2\nkey y\npass 2\nkey F\nkey y\npass 3\n");
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_EQ(s.Log().find("Cleanup the World"), std::string::npos) << "the question was not answered";
+  EXPECT_EQ(test::ReadFile(s.File("traindat.txt")), kLayout) << "never saved: the program ended";
+}
+
 // ---------------------------------------------------------------- track editor
 
 TEST(E2eEditor, TurnoutSignalsAndRefusedDeletes) {

@@ -345,6 +345,36 @@ TEST_F(Editing, PlaceNewTrackAtThePointer) {
   EXPECT_EQ(Lines().size(), 6u);
 }
 
+TEST_F(Editing, NewTrackTakesTheNextFreeName) {
+  AddTrack(1, "f f", 0, 0, 0, "Track 2");  // a renamed track holds the slot's name
+  AddTrack(3, "f f", 0, 0, 0, "Track 3");
+  ui.answers = {"y"};
+  PlaceNewTrack(w, log, g, v, ui);
+  ASSERT_TRUE(w.Tracks[2]);
+  EXPECT_EQ(w.Tracks[2]->Name, "Track 4");
+}
+
+TEST_F(Editing, RenameKeepsNamesUnique) {
+  AddTrack(1, "f f", 0, 0, 0, "North");
+  AddTrack(2, "f f", 0, 0, 0, "South");
+  struct Case {
+    std::string typed, result, status;
+  } cases[] = {
+      {"North", "South", "Error: a track named North exists already"},
+      {"  North  ", "South", "Error: a track named North exists already"},
+      {" West ", "West", ""},  // a saved file would lose the spaces
+      {"South", "South", ""},
+  };
+  for (const Case& c : cases) {
+    g.StatusText.clear();
+    w.Tracks[2]->Name = c.typed;  // the line editor edits the name in place
+    FinishRename(w, g, 2, "South");
+    EXPECT_EQ(w.Tracks[2]->Name, c.result) << c.typed;
+    EXPECT_EQ(g.StatusText, c.status) << c.typed;
+  }
+  FinishRename(w, g, 7, "x");  // the track was deleted meanwhile: nothing
+}
+
 TEST_F(Editing, RotateTrackWrapsAndRebuilds) {
   Track& t = AddTrack(1, "f f", 0, 0, 508);
   g.SelTrack = 1;

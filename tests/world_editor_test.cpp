@@ -136,7 +136,8 @@ TEST_F(Editor, InsertAppendsAtTheEnd) {
   EXPECT_EQ(t.Last->Index, 7);
   EXPECT_EQ(g.CurSeg, SegAt(t, 3));  // the cursor moves on by one
   EXPECT_EQ(t.Last->Next, nullptr);  // no longer joined at its end
-  EXPECT_EQ(t.First->Prev, oldLast);
+  EXPECT_EQ(t.First->Prev, nullptr) << "open both ways, as a saved file holds it";
+  EXPECT_EQ(oldLast->Next, oldLast->BuildNext);
   EXPECT_EQ(t.Desc, "fR3ff5sff");
   CursorTo(0);
   g.CurSeg->Symbol = "e";
@@ -199,7 +200,7 @@ TEST_F(Editor, DeleteRefusesEndsAndReferencedSegments) {
 TEST_F(Editor, DeleteLeavesNoLinkToTheFreedSegment) {
   TrackSegment* oldLast = t.Last;
   CursorTo(2);
-  Run("\xFFR");  // appended: the first's Prev still names the old last
+  Run("\xFFR");  // appended: the track is open
   g.CurSeg = oldLast;
   Run("\xFFS");
   std::set<const TrackSegment*> live;
@@ -208,7 +209,7 @@ TEST_F(Editor, DeleteLeavesNoLinkToTheFreedSegment) {
     EXPECT_TRUE(!s->Next || live.count(s->Next)) << s->Index;
     EXPECT_TRUE(!s->Prev || live.count(s->Prev)) << s->Index;
   }
-  EXPECT_EQ(t.First->Prev, SegAt(t, 4));
+  EXPECT_EQ(t.First->Prev, nullptr);
 }
 
 struct Turnouts : Editor {
@@ -243,6 +244,23 @@ TEST_F(Turnouts, CreateAndRemoveWithU) {
   EXPECT_FALSE(w.Turnouts[1]);
   EXPECT_EQ(g.MarkSeg, nullptr);
   EXPECT_EQ(SegAt(t, 0)->Turnout, nullptr);
+}
+
+TEST_F(Turnouts, LastSegmentOfATurnoutKeepsTheTrackClosed) {
+  other.Last->Angle = t.Last->Angle;
+  MarkThenCursor(other.Last, t.Last);
+  Run("u");
+  ASSERT_TRUE(w.Turnouts[1]);
+  const size_t segments = t.Segments.size();
+  for (const char* key : {"o", "\xFFR", "c"}) {
+    g.StatusText.clear();
+    g.CurSeg = SegAt(t, 2);
+    Run(key);
+    EXPECT_EQ(g.StatusText, "Error: last segment belongs to a turnout") << key;
+  }
+  EXPECT_EQ(t.Segments.size(), segments);
+  EXPECT_EQ(t.Last->Next, t.First);
+  EXPECT_EQ(t.First->Prev, t.Last);
 }
 
 TEST_F(Turnouts, ParallelLimit) {
@@ -295,6 +313,15 @@ TEST_F(Editor, SignalsAreStoredInLowerCase) {
   g.CurSeg = nullptr;
   Run("i");  // no cursor: no input box
   EXPECT_EQ(ui.shown, shown);
+}
+
+TEST_F(Editor, CommasAndBracketsAreDroppedFromSignals) {
+  CursorTo(1);
+  ui.inputs = {"A,B", "(go)"};
+  Run("i");
+  EXPECT_EQ(g.CurSeg->SigF, "ab");
+  EXPECT_EQ(g.CurSeg->SigR, "go");
+  EXPECT_EQ(g.StatusText, "Error: , ( ) cannot stand in a signal - removed");
 }
 
 TEST_F(Editor, OpenAndCloseTheSelectedTrack) {

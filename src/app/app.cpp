@@ -114,7 +114,7 @@ bool Pass(App& app) {
   }
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
-  if (g.Cmd.size() >= 2 && g.Cmd.compare(g.Cmd.size() - 2, 2, kKeyClose) == 0) g.Cmd = kKeyEsc;
+  if (g.Cmd.ends_with(kKeyClose) || app.closing) g.Cmd = kKeyEsc;
   return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
 }
 

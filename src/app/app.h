@@ -38,6 +38,7 @@ struct LineEditor {
   int32_t InputCursor = 1;      // 1 .. length + 1
   bool InputDone = false;
   int InputTrack = 0;           // track whose Name is edited; 0: g.ScratchText
+  std::string InputOldName;     // that track's Name when the edit began
 };
 
 struct App {
@@ -58,6 +59,7 @@ struct App {
   std::unique_ptr<Ui> ui;            // the window's dialogs (app/dialogs.cpp)
   UndoHistory undo;                  // layout changes (app/undo.cpp)
   Autosave autosave;                 // unsaved work on disk (app/autosave.cpp)
+  bool closing = false;              // close button pressed in a modal box (ReadModalKey)
 
   View& v() { return views.main; }
   double Timer() { return platform.Timer(); }
@@ -76,6 +78,13 @@ void ConsolePrint(App& app, const std::string& line);
 void ConsoleColors(App& app, uint32_t fg, uint32_t bg);
 // Waits for any key (modal read); the key is dropped.
 void WaitAnyKey(App& app);
+// The key read by a modal box, dialog or wait. The window's close code ends the box as
+// ESC would and sets app.closing; from then on every modal read answers ESC at once, and
+// the main loop ends the program after the pass.
+std::string ReadModalKey(App& app);
+// A key that text entry stores: one byte 32..126 or 128..254 (code page 437 letters);
+// never control keys or the two-byte extended codes.
+bool IsTextKey(const std::string& key);
 
 // [SECTION] Input (app/input.cpp): the mouse step and the key step of every pass.
 void MouseStep(App& app);

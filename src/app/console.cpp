@@ -33,7 +33,21 @@ void ConsoleColors(App& app, uint32_t fg, uint32_t bg) {
 }
 
 void WaitAnyKey(App& app) {
-  while (app.platform.ReadKey(true).empty()) app.platform.Sleep(10);
+  while (ReadModalKey(app).empty()) app.platform.Sleep(10);
+}
+
+std::string ReadModalKey(App& app) {
+  if (app.closing) return kKeyEsc;
+  std::string key = app.platform.ReadKey(true);
+  if (key != kKeyClose) return key;
+  app.closing = true;
+  return kKeyEsc;
+}
+
+bool IsTextKey(const std::string& key) {
+  if (key.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(key[0]);
+  return (c >= 32 && c <= 126) || (c >= 128 && c <= 254);
 }
 
 }  // namespace velmora

@@ -14,7 +14,9 @@
 
 #include "app/app.h"
 #include "render/text.h"
+#include "world/editing.h"
 #include "world/numeric.h"
+#include "world/slots.h"
 
 namespace velmora {
 
@@ -58,15 +60,15 @@ class WindowUi : public Ui {
     ShowBox(app_, box, 120);
     for (;;) {
       app_.platform.Sleep(50);
-      std::string key = Lower(app_.platform.ReadKey(true));
+      std::string key = Lower(ReadModalKey(app_));
       if (key == "y" || key == "n" || key == kKeyEsc) return key;
     }
   }
 
   std::string InputBox(const std::string& prompt, std::string& text) override {
     for (;;) {
-      std::string key = app_.platform.ReadKey(true);
-      if (!key.empty() && static_cast<unsigned char>(key[0]) >= ' ')
+      std::string key = ReadModalKey(app_);
+      if (IsTextKey(key))
         text += key;
       else if (key == "\b" && !text.empty())
         text.pop_back();
@@ -86,7 +88,7 @@ class WindowUi : public Ui {
     ShowBox(app_, box, 80);
     for (;;) {
       app_.platform.Sleep(50);
-      if (!app_.platform.ReadKey(true).empty()) return;
+      if (!ReadModalKey(app_).empty()) return;
     }
   }
 
@@ -141,9 +143,7 @@ int64_t ApplyKey(LineEditor& ed, std::string& text, const std::string& k) {
     cursor -= 1;
   } else if (k == "\r") {
     ed.InputDone = true;
-  } else if (k == kKeyUndo || k == kKeyRedo) {
-    // not text: undo and redo wait until the line input has ended
-  } else if (len < ed.InputMax) {
+  } else if (len < ed.InputMax && IsTextKey(k)) {  // not undo, redo or other control keys
     text = Left(text, cursor - 1) + k + Right(text, len - cursor + 1);
     cursor += 1;
   }
@@ -177,6 +177,8 @@ void BeginLineInput(App& app, const std::string& prompt, int track, int x, int y
   ed.InputFg = fg;
   ed.InputBg = bg;
   ed.InputDone = false;  // InputCursor is kept; the next step brings it into range
+  const Track* t = track != 0 ? SlotAt(app.world.Tracks, track) : nullptr;
+  ed.InputOldName = t ? t->Name : std::string();
 }
 
 void LineInputStep(App& app) {
@@ -193,10 +195,10 @@ void LineInputStep(App& app) {
   const int64_t cursor = k.empty() ? ed.InputCursor : ApplyKey(ed, text, k);
   ed.InputCursor = static_cast<int32_t>(std::clamp<int64_t>(cursor, 1, static_cast<int64_t>(text.size()) + 1));
   DrawLineEditor(app.mainImage, ed, text);
-  if (ed.InputDone) {
-    app.g.Cmd.clear();  // Enter ends line input
-    EndChange(app);     // a rename is one undo step
-  }
+  if (!ed.InputDone) return;
+  app.g.Cmd.clear();  // Enter ends line input
+  if (ed.InputTrack != 0) FinishRename(app.world, app.g, ed.InputTrack, ed.InputOldName);
+  EndChange(app);  // a rename is one undo step
 }
 
 }  // namespace velmora

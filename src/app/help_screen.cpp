@@ -76,7 +76,7 @@ void ShowHelpScreen(App& app) {
   app.platform.Present(app.window);
   for (;;) {  // any key closes the page, ESC included; the key is dropped
     app.platform.Sleep(10);
-    if (!app.platform.ReadKey(true).empty()) return;
+    if (!ReadModalKey(app).empty()) return;
   }
 }
 

@@ -50,6 +50,27 @@ void FreeSegments(const Log& log, Track& track) {
   track.First = track.Last = nullptr;
 }
 
+// True when a track other than slot `except` is called `name`.
+bool TrackNameTaken(const World& w, const std::string& name, int except) {
+  for (int i = 0; i <= kMaxSlot; ++i)
+    if (i != except && w.Tracks[i] && w.Tracks[i]->Name == name) return true;
+  return false;
+}
+
+// "Track " + slot, or the next "Track N" after it that no track has.
+std::string FreeTrackName(const World& w, int slot) {
+  for (int64_t n = slot;; ++n) {
+    std::string name = "Track " + std::to_string(n);
+    if (!TrackNameTaken(w, name, -1)) return name;
+  }
+}
+
+std::string TrimSpaces(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 void CreateItem(World& w, const Log& log, int index, int32_t ax, int32_t ay, int32_t bx,
@@ -209,7 +230,7 @@ void PlaceNewTrack(World& w, const Log& log, Control& g, const View& v, Ui& ui) 
   const int i = LowestEmptySlot(w.Tracks, 1, kMaxSlot);
   if (i == 0) return;
   const PointerPoint p = WorldAtPointer(g, v);
-  w.Tracks[i] = CreateNewTrack(log, "Track " + std::to_string(i), SaturateInt32(p.X),
+  w.Tracks[i] = CreateNewTrack(log, FreeTrackName(w, i), SaturateInt32(p.X),
                                SaturateInt32(p.Y), 0, 0);
   Track& track = *w.Tracks[i];
   AppendSegment(track, "e");
@@ -225,6 +246,18 @@ void RotateTrack(World& w, const Control& g, int delta) {
   Track& track = *w.Tracks[g.SelTrack];
   track.Angle = WrapAngle(static_cast<int64_t>(track.Angle) + delta);
   RebuildTrack(track);
+}
+
+void FinishRename(World& w, Control& g, int index, const std::string& oldName) {
+  Track* track = SlotAt(w.Tracks, index);
+  if (!track) return;
+  const std::string name = TrimSpaces(track->Name);
+  if (TrackNameTaken(w, name, index)) {
+    SetStatus(g, "Error: a track named " + name + " exists already");
+    track->Name = oldName;
+  } else {
+    track->Name = name;
+  }
 }
 
 void ChangeItemModel(World& w, const Control& g, int delta) {

@@ -2,6 +2,8 @@
 // go through Ui::AskYesNo; only "y" acts.
 #pragma once
 
+#include <string>
+
 #include "world/control.h"
 #include "world/log.h"
 #include "world/ui.h"
@@ -22,6 +24,10 @@ void PlaceTrainOrItem(World& w, const Log& log, Control& g, const View& v, Ui& u
 void DeleteSelected(World& w, const Log& log, Control& g, View& v, Ui& ui);          // Delete
 void PlaceNewTrack(World& w, const Log& log, Control& g, const View& v, Ui& ui);     // Insert
 void RotateTrack(World& w, const Control& g, int delta);                             // "<" ">"
+// Ends a rename of track `index` begun on `oldName`: the name loses the spaces at its
+// ends (a saved file would lose them); a name another track has is refused with a
+// status message and the old name comes back. Names stay unique, so a save loads whole.
+void FinishRename(World& w, Control& g, int index, const std::string& oldName);
 void ChangeItemModel(World& w, const Control& g, int delta);                         // "+" "-"
 
 }  // namespace velmora

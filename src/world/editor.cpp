@@ -56,12 +56,27 @@ void SetDigit(TrackSegment& s, char digit) {
 
 // [SECTION] Insert and delete
 
+// The link from the last segment to the first belongs to a turnout there (added while
+// the track was closed): opening, closing or appending would leave the turnout holding
+// a link the track no longer has.
+bool LastHoldsTurnout(Control& g, const Track& track) {
+  if (!track.Last || !track.Last->Turnout) return false;
+  SetStatus(g, "Error: last segment belongs to a turnout");
+  return true;
+}
+
 void InsertSegment(Track& track, Control& g, View& v) {
   TrackSegment& cur = *g.CurSeg;
-  if (cur.Symbol != "e")
+  if (cur.Symbol != "e") {
+    if (LastHoldsTurnout(g, track)) return;
+    TrackSegment* formerLast = track.Last;
     AppendSegment(track, "f");
-  else
+    // The track is no longer joined at its end: drop the first segment's link back to
+    // the former last one too, or the track would be closed one way only.
+    if (track.First->Prev == formerLast) track.First->Prev = nullptr;
+  } else {
     cur.Symbol = "f";
+  }
   if (cur.BuildNext) g.CurSeg = cur.BuildNext;
   CentreOnCursor(g, v);
 }
@@ -159,14 +174,24 @@ void TurnoutCommand(World& w, const Log& log, Control& g) {
   JoinMarkAndCursor(w, log, g);
 }
 
+// The answer of a signal box in lower case. ",", "(" and ")" would end the signal group
+// in the saved description, so they are dropped with a status message.
+std::string SignalText(Control& g, const std::string& answer) {
+  std::string text;
+  for (char c : Lower(answer))
+    if (c != ',' && c != '(' && c != ')') text += c;
+  if (text.size() != answer.size()) SetStatus(g, "Error: , ( ) cannot stand in a signal - removed");
+  return text;
+}
+
 void EnterSignals(Control& g, Ui& ui) {
   g.Cmd = "(e)";
   TrackSegment* s = g.CurSeg;
   if (!s) return;
   std::string text = s->SigF;
-  s->SigF = Lower(ui.InputBox("(1) Input Fwd Signal", text));
+  s->SigF = SignalText(g, ui.InputBox("(1) Input Fwd Signal", text));
   text = s->SigR;
-  s->SigR = Lower(ui.InputBox("(2) Input Rev Signal", text));
+  s->SigR = SignalText(g, ui.InputBox("(2) Input Rev Signal", text));
 }
 
 void LeaveEditor(World& w, Control& g) {
@@ -228,7 +253,8 @@ bool RunEditorCommand(World& w, const Log& log, Control& g, View& v, Ui& ui) {
   if (g.Cmd.compare(0, 3, "(e)") != 0 || g.Cmd.size() < 4) return false;
   const std::string key = g.Cmd.substr(3);
   if (key == "o" || key == "c") {
-    if (Track* t = SlotAt(w.Tracks, g.SelTrack)) key == "o" ? OpenTrack(*t) : CloseTrack(*t);
+    Track* t = SlotAt(w.Tracks, g.SelTrack);
+    if (t && !LastHoldsTurnout(g, *t)) key == "o" ? OpenTrack(*t) : CloseTrack(*t);
   } else if (key == "+" || key == "-") {
     if (g.CurSeg) key == "+" ? CursorForward(g, v) : CursorBack(g, v);
   } else if (key == "u") {
