@@ -100,5 +100,60 @@ void BM_TrainPoints_100Cars(benchmark::State& state) {
 }
 BENCHMARK(BM_TrainPoints_100Cars);
 
+// One simulation pass plus the car walk a rendered frame does for every train.
+void SimulationPass(benchmark::State& state, World& w) {
+  for (auto _ : state) {
+    StepAllTrains(w);
+    int64_t sum = 0;
+    for (int i = 1; i <= kMaxSlot; ++i) {
+      if (!w.Trains[i]) continue;
+      TrainPoints(*w.Trains[i], [&](int, TrainPoint p) {
+        sum += p.X;
+        return true;
+      });
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// A pass of the built-in world with one more train on a loop of its own: a degenerate
+// loop (zero-length or tiny segments) should cost about what an ordinary loop costs.
+void BM_Pass_Builtin(benchmark::State& state) {
+  World w;
+  BuiltinWorld(w);
+  SimulationPass(state, w);
+}
+BENCHMARK(BM_Pass_Builtin);
+
+// The built-in world plus a closed loop built from `desc` carrying a moving train.
+void PassWithLoop(benchmark::State& state, const char* desc, int32_t cars) {
+  World w;
+  BuiltinWorld(w);
+  w.Tracks[11] = BuildTrack(Log(), "Loop", desc, 1000000000, 1000000000, 0, 0);
+  NewTrain(w, Log(), 11, 300, 4, cars);
+  SimulationPass(state, w);
+}
+
+// The baselines: the same trains on an ordinary loop of eight straights.
+void BM_Pass_BuiltinWithOrdinaryLoop100(benchmark::State& state) {
+  PassWithLoop(state, "f*8c", 100);
+}
+BENCHMARK(BM_Pass_BuiltinWithOrdinaryLoop100);
+
+void BM_Pass_BuiltinWithOrdinaryLoop1000(benchmark::State& state) {
+  PassWithLoop(state, "f*8c", 1000);
+}
+BENCHMARK(BM_Pass_BuiltinWithOrdinaryLoop1000);
+
+// Three segments of length 0 and a 100-car train.
+void BM_Pass_BuiltinWithZeroLengthLoop(benchmark::State& state) {
+  PassWithLoop(state, "e0e0e0c", 100);
+}
+BENCHMARK(BM_Pass_BuiltinWithZeroLengthLoop);
+
+// A loop 2 units round and a 1000-car train.
+void BM_Pass_BuiltinWithTinyLoop(benchmark::State& state) { PassWithLoop(state, "eec", 1000); }
+BENCHMARK(BM_Pass_BuiltinWithTinyLoop);
+
 }  // namespace
 }  // namespace velmora

@@ -197,6 +197,40 @@ TEST(StepTrain, NullSegmentAndZeroLengthLoopsAreHarmless) {
   EXPECT_EQ(fastest.Speed, kMaxSpeed);
 }
 
+TEST(StepTrain, StepsOfManyLapsOnATinyLoopLandWhereTheDistanceSays) {
+  WorldFixture f;
+  Track& t = f.AddTrack(1, "e e c");  // two segments, each 1 long
+  ASSERT_EQ(t.First->Length + t.Last->Length, 2);
+  struct Case {
+    int32_t speed;
+    bool onFirst;
+    int32_t position;
+  } cases[] = {
+      {2000002, false, 1},  // 2000001 crossings: ends on the second segment
+      {2000001, true, 1},
+      {-2000001, false, 0},
+      {-2000002, true, 0},
+  };
+  for (const Case& c : cases) {
+    Train train = TrainOn(t.First, 0, c.speed);
+    StepTrain(train);
+    EXPECT_EQ(train.Seg, c.onFirst ? t.First : t.Last) << c.speed;
+    EXPECT_EQ(train.Position, c.position) << c.speed;
+  }
+}
+
+TEST(StepTrain, LapsKeepTheSignalsReadOnThem) {
+  WorldFixture f;
+  Track& t = f.AddTrack(1, "e e(speed:40,) e(slow,) c");  // 1, 1 and 2 long: a lap of 4
+  Train train = TrainOn(t.First, 0, 3000000, CtlAssist);
+  StepTrain(train);
+  // 749999 laps leave 4: through "speed:40" onto "slow", 2 into the last segment.
+  EXPECT_EQ(train.Seg, t.Last);
+  EXPECT_EQ(train.Position, 2);
+  EXPECT_NE(train.Control & CtlSlow, 0u);
+  EXPECT_EQ(train.TargetSpeed, 0);
+}
+
 TEST(ReadSignal, Texts) {
   struct Case {
     const char* Text;

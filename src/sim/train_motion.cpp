@@ -38,9 +38,37 @@ void ControlSpeed(Train& t) {
 // Turns the train round at an open end.
 void Reverse(Train& t) { t.Speed = ReverseSpeed(t.Speed); }
 
+// Finds laps while the front crosses boundaries (Brent's cycle search over the segments
+// entered). Links and lengths do not change during a step and a signal read again has
+// the effect it had, so once the front is back on a segment of the lap, whole laps can
+// be taken off at once; a lap that gains no distance (zero-length segments) ends there.
+struct LapFinder {
+  const TrackSegment* mark = nullptr;
+  int64_t markPos = 0;
+  int64_t power = 1, steps = 0;
+  bool done = false;
+
+  // The distance gained since the front was last on `seg`, or -1 when it was not.
+  int64_t Gain(const TrackSegment* seg, int64_t travelled) {
+    if (done) return -1;
+    if (seg == mark) {
+      done = true;
+      return travelled - markPos;
+    }
+    if (++steps == power) {
+      mark = seg;
+      markPos = travelled;
+      power *= 2;
+      steps = 0;
+    }
+    return -1;
+  }
+};
+
 // Moves Seg/pos across segment boundaries; pos is the new distance from Seg's start.
 int64_t CrossBoundaries(Train& t, int64_t pos) {
   int crossings = 0;
+  LapFinder laps;
   while (pos > t.Seg->Length) {
     if (++crossings > kMaxCrossings) return t.Seg->Length;
     if (!t.Seg->Next) {
@@ -50,6 +78,9 @@ int64_t CrossBoundaries(Train& t, int64_t pos) {
     pos -= t.Seg->Length;
     t.Seg = t.Seg->Next;
     ReadSignal(t);
+    const int64_t lap = laps.Gain(t.Seg, -pos);
+    if (lap == 0) return t.Seg->Length;
+    if (lap > 0 && pos > t.Seg->Length) pos -= (pos - t.Seg->Length - 1) / lap * lap;
   }
   while (pos < 0) {
     if (++crossings > kMaxCrossings) return 0;
@@ -60,6 +91,9 @@ int64_t CrossBoundaries(Train& t, int64_t pos) {
     pos += t.Seg->Prev->Length;
     t.Seg = t.Seg->Prev;
     ReadSignal(t);
+    const int64_t lap = laps.Gain(t.Seg, pos);
+    if (lap == 0) return 0;
+    if (lap > 0 && pos < 0) pos += (-pos - 1) / lap * lap;
   }
   return pos;
 }
