@@ -11,8 +11,13 @@
 
 namespace velmora::test {
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-XXXXXX").string();
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& base) {
+  std::error_code ec;
+  const std::filesystem::path root =
+      std::filesystem::is_directory(base, ec) ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  std::string tmpl = (root / "velmora-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   path_ = tmpl + "/";
 }

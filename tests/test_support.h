@@ -9,6 +9,8 @@ namespace velmora::test {
 class TempDir {
  public:
   TempDir();
+  // Under `base` instead of the system temp dir (when it is a directory).
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
