@@ -7,6 +7,7 @@
 // (items with any colour line, a model of the model file).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <type_traits>
 #include <string>
@@ -204,8 +205,8 @@ struct Session {
     if (!slot) return;
     Track& t = *w.Tracks[slot];
     if (Chance(50)) {
-      t.X += Between(-30000, 30000);
-      t.Y += Between(-30000, 30000);
+      t.X = SaturateInt32(static_cast<int64_t>(t.X) + Between(-30000, 30000));
+      t.Y = SaturateInt32(static_cast<int64_t>(t.Y) + Between(-30000, 30000));
       RebuildTrack(t);
       Note("drag track " + t.Name);
     } else {
@@ -371,9 +372,12 @@ bool RoundTrip(uint64_t seed, int editCount) {
   return false;
 }
 
+// VELMORA_ROUNDTRIP_SESSIONS runs more sessions than the default 400 (a soak run).
 TEST(WorldRoundTrip, RandomEditSessionsComeBackExactly) {
   const uint64_t base = 20261215;
-  for (uint64_t seed = base; seed < base + 400; ++seed)
+  const char* env = std::getenv("VELMORA_ROUNDTRIP_SESSIONS");
+  const uint64_t sessions = env ? std::strtoull(env, nullptr, 10) : 400;
+  for (uint64_t seed = base; seed < base + sessions; ++seed)
     if (!RoundTrip(seed, 30)) break;  // one report is enough to start from
 }
 

@@ -41,12 +41,6 @@ bool WithinPixels(const View& v, int64_t x, int64_t y, int mouseX, int mouseY, d
 // Passes a press may be held and still count as a click.
 double ClickThreshold(const Control& g) { return g.Fps / 4 + g.Skip; }
 
-int32_t Saturate32(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 Ui& UiOf(App& app) {
   if (!app.ui) app.ui = MakeWindowUi(app);
   return *app.ui;
@@ -166,8 +160,8 @@ void DragItem(App& app, Item& item) {
     int64_t dy = static_cast<int64_t>(item.BY) - item.AY;
     item.AX = p.X;
     item.AY = p.Y;
-    item.BX = Saturate32(p.X + dx);
-    item.BY = Saturate32(p.Y + dy);
+    item.BX = SaturateInt32(p.X + dx);
+    item.BY = SaturateInt32(p.Y + dy);
   } else if (g.DragMode == 2) {
     item.BX = p.X;
     item.BY = p.Y;
