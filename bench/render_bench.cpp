@@ -56,12 +56,12 @@ double FillSeconds(std::vector<Image*> images) {
   return Seconds(elapsed) / static_cast<double>(n);
 }
 
-// Runs body once per iteration and reports its cost as a multiple of fillSeconds.
 // Runs body once per iteration and reports its cost as a multiple of fillSeconds and its
-// heap allocations per iteration. One untimed run first, so that buffers kept between
-// frames have their steady size.
+// heap allocations per iteration. Two untimed runs first, so that buffers kept between
+// frames have their steady size (a view's unchanged layers are recorded on the second).
 template <typename Body>
 void Measure(benchmark::State& state, double fillSeconds, Body&& body) {
+  body();
   body();
   const int64_t allocationsBefore = test::HeapAllocations();
   const auto start = Clock::now();
@@ -145,7 +145,7 @@ void BM_RenderMain_Builtin(benchmark::State& state) {
   const double fill = FillSeconds({&s.mainImage});
   Measure(state, fill, [&] {
     View v = s.views.main;
-    CollectAllTrainPoints(s.w, s.cache);
+    PrepareFrame(s.w, s.cache);
     RenderView(s.mainImage, s.w, s.g, v, LayerFull | LayerMarks | LayerLabels | LayerEditor, kFrozenClock, s.cache);
   });
 }

@@ -49,7 +49,9 @@ TEST(SteadyFrames, AllocateNothingWithEveryLayerOn) {
   f.g.SelItem = 2;
   f.g.StatusText = "A status message long enough to leave the short-string buffer";
   f.g.StatusTime = 100;
-  ASSERT_GT(f.Allocations(1), 0);  // the counter works: the first frame grows the buffers
+  // The counter works: the first frames grow the buffers (the second one records the
+  // track layers of the views that did not change).
+  ASSERT_GT(f.Allocations(2), 0);
   EXPECT_EQ(f.Allocations(50), 0);
   // The track editor's panel and box, and a zoom with the finest grid.
   f.g.Cmd = "(e)";
@@ -57,7 +59,7 @@ TEST(SteadyFrames, AllocateNothingWithEveryLayerOn) {
   f.g.EditTrack = 5;
   f.g.CurSeg = f.w.Tracks[5]->First;
   v.Scale = 90;
-  f.Allocations(1);
+  f.Allocations(2);
   EXPECT_EQ(f.Allocations(20), 0);
 }
 

@@ -5,7 +5,10 @@
 #include "render/frame.h"
 #include "render_fixture.h"
 #include "sim/train_motion.h"
+#include "world/editing.h"
+#include "world/geometry.h"
 #include "world/track_language.h"
+#include "world/turnouts.h"
 #include "world/view.h"
 
 namespace velmora {
@@ -409,6 +412,51 @@ TEST(Frame, KeptBuffersGiveTheSameFrameAsFreshOnes) {
     RenderFrame(window2, mainImage2, smallImage2, w, gb, b, kClock);
     ASSERT_EQ(window.Pixels, window2.Pixels) << step.ctrl;
     ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << step.ctrl;
+  }
+}
+
+// Unchanged track layers are replayed from the frame cache. Whatever changes between
+// frames (tracks, turnouts, signals, the selection, the view), the kept cache must give
+// the frame a fresh one gives, both when it records a layer and when it replays it.
+TEST(Frame, KeptTrackLayersFollowEveryChange) {
+  World w;
+  Control g;
+  Views views;
+  test::BuiltinScene(w, g, views);
+  Image window(640, 480, 0), mainImage(478, 478), smallImage(158, 158);
+  Image window2(640, 480, 0), mainImage2(478, 478), smallImage2(158, 158);
+  FrameCache kept;
+  auto segment = [&](int track, int offset) {
+    TrackSegment* s = w.Tracks[track]->First;
+    for (int i = 0; i < offset; ++i) s = s->BuildNext;
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"nothing", [] {}},
+      {"select a track", [&] { g.SelTrack = 5; }},
+      {"switch a turnout", [&] { SwitchTurnout(*w.Turnouts[1]); }},
+      {"signal on a segment", [&] { segment(5, 3)->SigF = "stop"; }},
+      {"station symbol", [&] { segment(5, 4)->Symbol = "s"; }},
+      {"move a track", [&] { w.Tracks[5]->X += 40000; RebuildTrack(*w.Tracks[5]); }},
+      {"open a track", [&] { OpenTrack(*w.Tracks[5]); }},
+      {"pan the view", [&] { views.main.OffX += 1; }},
+      {"zoom the view", [&] { views.main.Scale = 700; }},
+      {"delete a track", [&] { DeleteTrack(w, Log(), g, views.main, 2); }},
+      {"zoom out", [&] { views.main.Scale = 12500; }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (int frame = 0; frame < 2; ++frame) {
+      Views a = views, b = views;
+      Control ga = g, gb = g;
+      RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
+      RenderFrame(window2, mainImage2, smallImage2, w, gb, b, kClock);
+      ASSERT_EQ(window.Pixels, window2.Pixels) << step.name << " " << frame;
+      ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << step.name << " " << frame;
+    }
   }
 }
 

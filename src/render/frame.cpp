@@ -21,6 +21,7 @@
 
 #include "models/model_code.h"
 #include "render/hud.h"
+#include "render/layer_cache.h"
 #include "render/maps.h"
 #include "render/text.h"
 #include "sim/train_motion.h"
@@ -220,6 +221,48 @@ void DrawTrack(Image& target, const View& v, const Track& track, bool selected) 
   }
 }
 
+// Everything DrawTrack reads from the tracks, in the order it reads it, and what decides
+// whether a track is drawn at all. What it reads from the view is added per view.
+static uint64_t TrackFingerprint(const World& w) {
+  Fingerprint f;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Track* t = w.Tracks[i].get();
+    if (!t) continue;
+    f.Add(i, static_cast<int32_t>(t->Segments.size()));
+    f.Add(t->X, t->Y);
+    f.Add(t->MinX, t->MinY);
+    f.Add(t->MaxX, t->MaxY);
+    ForEachSegment(*t, [&](const TrackSegment& s) {
+      f.Add(s.X, s.Y);
+      f.Add(s.RailSin, s.RailCos);
+      const int32_t kind = (s.Symbol == "s" ? 1 : 0) | (s.Turnout ? 2 : 0) |
+                           (!s.SigF.empty() || !s.SigR.empty() ? 4 : 0) | (s.Next ? 8 : 0);
+      f.Add(kind, 0);
+      if (s.Next) {
+        f.Add(s.Next->X, s.Next->Y);
+        f.Add(s.Next->RailSin, s.Next->RailCos);
+      }
+    });
+  }
+  return f.Value();
+}
+
+// Every visible track, slot by slot; replayed from the cache while neither the tracks nor
+// the view nor the selection changed.
+static void DrawTracks(Image& target, const World& w, const Control& g, const View& v, FrameCache& cache) {
+  Fingerprint key;
+  key.Add(cache.TrackPrint);
+  key.Add(v.Scale, g.SelTrack);
+  key.Add(v.OffX, v.OffY);
+  key.Add(v.SizeX, v.SizeY);
+  cache.TrackLayers.Draw(target, key.Value(), [&](Image& image) {
+    for (int i = 1; i <= kMaxSlot; ++i) {
+      const Track* t = w.Tracks[i].get();
+      if (t && BoxVisible(v, t->MinX, t->MinY, t->MaxX, t->MaxY)) DrawTrack(image, v, *t, i == g.SelTrack);
+    }
+  });
+}
+
 void DrawSegmentMark(Image& target, const View& v, const TrackSegment* seg, uint32_t color) {
   if (!seg) return;
   if (seg->Next) Line(target, v, seg->X, seg->Y, seg->Next->X, seg->Next->Y, color);
@@ -241,7 +284,7 @@ static void AppendTrainPoints(const Train& t, std::vector<TrainPoint>& out) {
   });
 }
 
-void CollectAllTrainPoints(const World& w, FrameCache& cache) {
+static void CollectAllTrainPoints(const World& w, FrameCache& cache) {
   cache.Points.clear();
   cache.FirstPoint.resize(kMaxSlot + 2);
   for (int i = 0; i <= kMaxSlot; ++i) {
@@ -249,6 +292,11 @@ void CollectAllTrainPoints(const World& w, FrameCache& cache) {
     if (i >= 1 && w.Trains[i]) AppendTrainPoints(*w.Trains[i], cache.Points);
   }
   cache.FirstPoint[kMaxSlot + 1] = static_cast<uint32_t>(cache.Points.size());
+}
+
+void PrepareFrame(const World& w, FrameCache& cache) {
+  CollectAllTrainPoints(w, cache);
+  cache.TrackPrint = TrackFingerprint(w);
 }
 
 int CountVisiblePoints(const World& w, const View& v, int index) {
@@ -408,7 +456,7 @@ void DrawGrid(Image& target, const View& v) {
 void RenderView(Image& target, World& w, Control& g, View& v, int layers,
                 const std::function<double()>& timer) {
   FrameCache cache;
-  CollectAllTrainPoints(w, cache);
+  PrepareFrame(w, cache);
   RenderView(target, w, g, v, layers, timer, cache);
 }
 
@@ -422,10 +470,7 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers, const 
   if (v.LandMapActive) DrawMaps(target, w, g, v, timer, cache.MapColumns);
   if (v.GridOn) DrawGrid(target, v, cache.GridCols, cache.GridRows);
 
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Track* t = w.Tracks[i].get();
-    if (t && BoxVisible(v, t->MinX, t->MinY, t->MaxX, t->MaxY)) DrawTrack(target, v, *t, i == g.SelTrack);
-  }
+  DrawTracks(target, w, g, v, cache);
   DrawTrains(target, w, g, v, layers, cache);
   for (int i = 1; i <= kMaxSlot; ++i)
     if (w.Items[i]) DrawItem(target, w, v, *w.Items[i]);
@@ -464,7 +509,7 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
     DrawBox(window, f.x1, f.y1, f.x2, f.y2, g.MouseView == i + 1 ? 0xFFFFFF : 0xA0A0A0);
   }
 
-  CollectAllTrainPoints(w, cache);
+  PrepareFrame(w, cache);
   constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
   RenderView(mainImage, w, g, views.main, kAllLayers, timer, cache);
 

@@ -9,6 +9,7 @@
 #include "platform/image.h"
 #include "platform/random.h"
 #include "render/hud.h"
+#include "render/layer_cache.h"
 #include "sim/train_motion.h"
 #include "world/control.h"
 #include "world/world.h"
@@ -23,12 +24,15 @@ inline constexpr int LayerEditor = 8;   // track editor panel and box
 // 200 x 150 patches of 100 m around (1e9, 1e9), colours from rng; sets g.GroundLayout.
 void BuildGround(Control& g, Random& rng);
 
-// What one rendered frame hands to the next: the points of every train, walked once per
-// frame and shared by the four views, and scratch buffers that keep their capacity, so a
-// frame in steady state allocates nothing. Owned by whoever renders frames (the App).
+// What one rendered frame hands to the next: the points of every train and a fingerprint
+// of the tracks, made once per frame and shared by the four views, the track layers of
+// views that did not change, and scratch buffers that keep their capacity, so a frame in
+// steady state allocates nothing. Owned by whoever renders frames (the App).
 struct FrameCache {
   std::vector<TrainPoint> Points;      // every train's points, slot by slot
   std::vector<uint32_t> FirstPoint;    // slot i owns Points[FirstPoint[i] .. FirstPoint[i + 1])
+  uint64_t TrackPrint = 0;             // everything the track drawing reads from the world
+  LayerCache TrackLayers;
   std::vector<int32_t> GridCols, GridRows;
   std::vector<size_t> MapColumns;      // DrawMaps' bitmap column per view column
   std::vector<uint8_t> PatchRowSeen;   // per row of a regular patchwork: passes the view's y span
@@ -36,12 +40,13 @@ struct FrameCache {
   HudText Hud;
 };
 
-// Walks every train once and keeps its points in cache (P0 only for a train off track).
-void CollectAllTrainPoints(const World& w, FrameCache& cache);
+// Walks every train once and keeps its points in cache (P0 only for a train off track),
+// and takes the fingerprint of the tracks. Called before the views of a frame are drawn.
+void PrepareFrame(const World& w, FrameCache& cache);
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer);
-// The same with the trains' points taken from cache (CollectAllTrainPoints since the
-// trains last moved) and its buffers reused.
+// The same with the trains' points and the tracks' fingerprint taken from cache
+// (PrepareFrame since the world last changed) and its buffers reused.
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
                 FrameCache& cache);
 void DrawTrack(Image& target, const View& v, const Track& track, bool selected);

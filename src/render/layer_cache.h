@@ -1,0 +1,85 @@
+// Layers of a view that stay the same from frame to frame, kept as the pixels they set.
+//
+// A layer is drawn by a function that only writes pixels (no blending, no reading of the
+// target), so its result on any picture is "these pixels take these colours". When the
+// same key comes back, the pixels are written again instead of drawing the layer: the
+// picture is byte for byte what drawing would give. The key must hold everything the
+// drawing reads; a key seen for the first time is drawn directly, the second time it is
+// recorded, and from then on replayed. Views whose key changes every frame (a view that
+// follows a moving train) pay nothing but the look-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace velmora {
+
+// 64-bit fingerprint built word by word; equal inputs give equal prints.
+class Fingerprint {
+ public:
+  void Add(uint64_t word) {
+    h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ull;
+    h_ ^= h_ >> 29;
+  }
+  void Add(int32_t a, int32_t b) { Add(uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b)); }
+  uint64_t Value() const { return h_; }
+
+ private:
+  uint64_t h_ = 0x6A09E667F3BCC908ull;
+};
+
+struct LayerKey {
+  uint64_t Content = 0;  // fingerprint of what the layer draws, view included
+  int32_t Width = 0, Height = 0, Pitch = 0;
+  bool operator==(const LayerKey&) const = default;
+};
+
+class LayerCache {
+ public:
+  // Draws the layer whose fingerprint is content into target: replayed when recorded,
+  // else by draw(image), which must only write pixels.
+  template <typename DrawFn>
+  void Draw(Image& target, uint64_t content, DrawFn&& draw) {
+    Entry* e = Find(target, content);
+    if (!e) {
+      draw(target);
+      return;
+    }
+    if (!e->Recorded) {
+      draw(BlankLike(target));
+      KeepSetPixels(*e);
+    }
+    Replay(*e, target);
+  }
+
+ private:
+  struct Pixel {
+    uint32_t Offset;  // in pixels from the start of the image
+    uint32_t Color;
+  };
+  struct Entry {
+    LayerKey Key;
+    bool Valid = false;
+    bool Recorded = false;
+    uint64_t LastUse = 0;
+    std::vector<Pixel> Pixels;
+  };
+  // The entry of a key seen before, or null after making room for it.
+  Entry* Find(const Image& target, uint64_t content);
+  Image& BlankLike(const Image& target);
+  void KeepSetPixels(Entry& e);
+  static void Replay(const Entry& e, Image& target);
+
+  // Room for the four views of a frame and one that follows a train. Once a layer is
+  // recorded, every entry keeps room for a whole image of the largest size recorded, so
+  // later recordings do not allocate.
+  std::array<Entry, 5> entries_;
+  size_t room_ = 0;
+  uint64_t clock_ = 0;
+  Image scratch_;
+};
+
+}  // namespace velmora
