@@ -415,10 +415,11 @@ TEST(Frame, KeptBuffersGiveTheSameFrameAsFreshOnes) {
   }
 }
 
-// Unchanged track layers are replayed from the frame cache. Whatever changes between
-// frames (tracks, turnouts, signals, the selection, the view), the kept cache must give
-// the frame a fresh one gives, both when it records a layer and when it replays it.
-TEST(Frame, KeptTrackLayersFollowEveryChange) {
+// Unchanged layers (tracks, items, help panels) are replayed from the frame cache.
+// Whatever changes between frames (tracks, turnouts, signals, items, models, panel
+// texts, the selection, the view), the kept cache must give the frame a fresh one
+// gives, both when it records a layer and when it replays it.
+TEST(Frame, KeptLayersFollowEveryChange) {
   World w;
   Control g;
   Views views;
@@ -445,6 +446,16 @@ TEST(Frame, KeptTrackLayersFollowEveryChange) {
       {"pan the view", [&] { views.main.OffX += 1; }},
       {"zoom the view", [&] { views.main.Scale = 700; }},
       {"delete a track", [&] { DeleteTrack(w, Log(), g, views.main, 2); }},
+      {"look at the items", [&] { views.main.Scale = 1500; CentreOn(views.main, w.Items[1]->AX, w.Items[1]->AY); }},
+      {"move an item", [&] { w.Items[1]->AX += 3000; }},
+      {"recolour an item", [&] { w.Items[1]->Color = 0x123456; }},
+      {"change a model", [&] { w.Models[w.Items[1]->Model]->Code = CodeColor(0x000001) + CodeLine(0, -125, 0, 125); }},
+      {"debug markers", [&] { views.main.Debug = -1; }},
+      {"colour beyond 24 bits", [&] { w.Items[1]->Color = -16777216; }},
+      {"colour within 24 bits", [&] { w.Items[1]->Color = 0x654321; }},
+      {"panels on", [&] { g.HelpMan = 1; }},
+      {"panel text", [&] { g.SelTrack = 3; }},
+      {"panel mode", [&] { g.HelpMan = 2; }},
       {"zoom out", [&] { views.main.Scale = 12500; }},
   };
   for (const auto& step : steps) {

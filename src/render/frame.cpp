@@ -247,14 +247,21 @@ static uint64_t TrackFingerprint(const World& w) {
   return f.Value();
 }
 
+// What a layer reads from the view: scale, place, size and margins, debug markers.
+static void AddView(Fingerprint& f, const View& v) {
+  f.Add(v.Scale, v.Debug);
+  f.Add(v.OffX, v.OffY);
+  f.Add(v.SizeX, v.SizeY);
+  f.Add(v.MarginX, v.MarginY);
+}
+
 // Every visible track, slot by slot; replayed from the cache while neither the tracks nor
 // the view nor the selection changed.
 static void DrawTracks(Image& target, const World& w, const Control& g, const View& v, FrameCache& cache) {
   Fingerprint key;
   key.Add(cache.TrackPrint);
-  key.Add(v.Scale, g.SelTrack);
-  key.Add(v.OffX, v.OffY);
-  key.Add(v.SizeX, v.SizeY);
+  key.Add(g.SelTrack, 0);
+  AddView(key, v);
   cache.TrackLayers.Draw(target, key.Value(), [&](Image& image) {
     for (int i = 1; i <= kMaxSlot; ++i) {
       const Track* t = w.Tracks[i].get();
@@ -294,9 +301,49 @@ static void CollectAllTrainPoints(const World& w, FrameCache& cache) {
   cache.FirstPoint[kMaxSlot + 1] = static_cast<uint32_t>(cache.Points.size());
 }
 
+// [SECTION] Items
+
+// Every item's place, model and colour, and the code of every model. Zero when an item's
+// colour has bits above 24 (the cache could not tell its pixels from unset ones).
+static uint64_t ItemFingerprint(const World& w) {
+  Fingerprint f;
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Item* item = w.Items[i].get();
+    if (!item) continue;
+    if (item->Color < 0 || item->Color > 0xFFFFFF) return 0;
+    f.Add(i, item->Model);
+    f.Add(item->AX, item->AY);
+    f.Add(item->BX, item->BY);
+    f.Add(static_cast<uint64_t>(item->Color));
+  }
+  for (int m = 1; m <= kMaxModelSlot; ++m) {
+    f.Add(m, w.Models[m] ? 1 : 0);
+    if (w.Models[m]) f.Add(w.Models[m]->Code);
+  }
+  return f.Value();
+}
+
+// Every item, slot by slot; replayed from the cache while neither the items, the models
+// nor the view changed.
+static void DrawItems(Image& target, const World& w, const View& v, FrameCache& cache) {
+  auto draw = [&](Image& image) {
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Items[i]) DrawItem(image, w, v, *w.Items[i]);
+  };
+  if (cache.ItemPrint == 0) {
+    draw(target);
+    return;
+  }
+  Fingerprint key;
+  key.Add(cache.ItemPrint);
+  AddView(key, v);
+  cache.ItemLayers.Draw(target, key.Value(), draw);
+}
+
 void PrepareFrame(const World& w, FrameCache& cache) {
   CollectAllTrainPoints(w, cache);
   cache.TrackPrint = TrackFingerprint(w);
+  cache.ItemPrint = ItemFingerprint(w);
 }
 
 int CountVisiblePoints(const World& w, const View& v, int index) {
@@ -472,8 +519,7 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers, const 
 
   DrawTracks(target, w, g, v, cache);
   DrawTrains(target, w, g, v, layers, cache);
-  for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Items[i]) DrawItem(target, w, v, *w.Items[i]);
+  DrawItems(target, w, v, cache);
 
   if (layers & LayerMarks) {
     DrawSelectedItem(target, w, g, v, cache.Label);

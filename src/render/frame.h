@@ -32,7 +32,8 @@ struct FrameCache {
   std::vector<TrainPoint> Points;      // every train's points, slot by slot
   std::vector<uint32_t> FirstPoint;    // slot i owns Points[FirstPoint[i] .. FirstPoint[i + 1])
   uint64_t TrackPrint = 0;             // everything the track drawing reads from the world
-  LayerCache TrackLayers;
+  uint64_t ItemPrint = 0;              // everything the item drawing reads from the world
+  LayerCache TrackLayers{5}, ItemLayers{5};
   std::vector<int32_t> GridCols, GridRows;
   std::vector<size_t> MapColumns;      // DrawMaps' bitmap column per view column
   std::vector<uint8_t> PatchRowSeen;   // per row of a regular patchwork: passes the view's y span
@@ -41,11 +42,11 @@ struct FrameCache {
 };
 
 // Walks every train once and keeps its points in cache (P0 only for a train off track),
-// and takes the fingerprint of the tracks. Called before the views of a frame are drawn.
+// and takes the fingerprints of the tracks and the items. Called before the views of a frame are drawn.
 void PrepareFrame(const World& w, FrameCache& cache);
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer);
-// The same with the trains' points and the tracks' fingerprint taken from cache
+// The same with the trains' points and the fingerprints taken from cache
 // (PrepareFrame since the world last changed) and its buffers reused.
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
                 FrameCache& cache);

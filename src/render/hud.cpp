@@ -245,10 +245,16 @@ void DrawHelpPanels(Image& target, const World& w, const Control& g, const View&
   if (g.HelpMan == 0 || g.Cmd.starts_with("(e)")) return;
   text.Panel.clear();
   LeftHelp(text.Panel, v);
-  DrawPanel(target, v, text.Panel, 0, 158, g.HelpMan, kPanel);
-  text.Panel.clear();
-  RightHelp(text.Panel, w, g);
-  DrawPanel(target, v, text.Panel, 320, 479, g.HelpMan, kPanel);
+  text.Right.clear();
+  RightHelp(text.Right, w, g);
+  Fingerprint key;
+  key.Add(text.Panel);
+  key.Add(text.Right);
+  key.Add(g.HelpMan, v.SizeY);
+  text.Panels.Draw(target, key.Value(), [&](Image& image) {
+    DrawPanel(image, v, text.Panel, 0, 158, g.HelpMan, kPanel);
+    DrawPanel(image, v, text.Right, 320, 479, g.HelpMan, kPanel);
+  });
 }
 
 // [SECTION] Track editor panel and information box

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/image.h"
+#include "render/layer_cache.h"
 #include "world/control.h"
 #include "world/world.h"
 
@@ -22,6 +23,8 @@ std::string ShortNumber(double x);
 struct HudText {
   std::string Panel;  // one panel, lines ended by '|'
   std::string Line;   // one line of the box or an overlay
+  std::string Right;  // the right help panel
+  LayerCache Panels{2};  // the help panels while their texts stay the same
 };
 
 // Each with the strings of `text`, or (without it) with strings of its own.

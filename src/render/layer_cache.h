@@ -9,8 +9,8 @@
 // follows a moving train) pay nothing but the look-up.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/image.h"
@@ -25,6 +25,15 @@ class Fingerprint {
     h_ ^= h_ >> 29;
   }
   void Add(int32_t a, int32_t b) { Add(uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b)); }
+  void Add(std::string_view bytes) {
+    Add(bytes.size());
+    uint64_t word = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      word = word << 8 | static_cast<unsigned char>(bytes[i]);
+      if (i % 8 == 7) Add(word), word = 0;
+    }
+    Add(word);
+  }
   uint64_t Value() const { return h_; }
 
  private:
@@ -39,6 +48,10 @@ struct LayerKey {
 
 class LayerCache {
  public:
+  // Room for `entries` layers: one per view that draws the layer, and one more for a
+  // view that changes from frame to frame.
+  explicit LayerCache(size_t entries) : entries_(entries) {}
+
   // Draws the layer whose fingerprint is content into target: replayed when recorded,
   // else by draw(image), which must only write pixels.
   template <typename DrawFn>
@@ -73,10 +86,9 @@ class LayerCache {
   void KeepSetPixels(Entry& e);
   static void Replay(const Entry& e, Image& target);
 
-  // Room for the four views of a frame and one that follows a train. Once a layer is
-  // recorded, every entry keeps room for a whole image of the largest size recorded, so
-  // later recordings do not allocate.
-  std::array<Entry, 5> entries_;
+  // Once a layer is recorded, every entry keeps room for a whole image of the largest
+  // size recorded, so later recordings do not allocate.
+  std::vector<Entry> entries_;
   size_t room_ = 0;
   uint64_t clock_ = 0;
   Image scratch_;
