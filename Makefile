@@ -77,14 +77,17 @@ fuzz-build: deps-fuzz
 	  -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
-# Each target from its committed seeds plus what earlier runs found; -timeout makes an
-# input that stalls a finding.
+# Each target from its committed seeds plus what earlier runs found (build-fuzz/corpus/NAME);
+# -timeout makes an input that stalls a finding. The targets are the executable files
+# build-fuzz/*_fuzz; $(1) is the seconds per target and may use $$count, their number.
 define run_fuzz_targets
-	@for f in build-fuzz/*_fuzz; do \
-	  name=$$(basename $$f); mkdir -p build-fuzz/corpus-$$name; \
-	  echo "== $$name ($(1) s)"; \
-	  $$f -seed=1 -max_total_time=$(1) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	      build-fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
+	@targets=$$(find build-fuzz -maxdepth 1 -type f -perm -u+x -name '*_fuzz' | sort); \
+	count=$$(echo $$targets | wc -w); seconds=$(1); \
+	for f in $$targets; do \
+	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
+	  echo "== $$name ($$seconds s)"; \
+	  $$f -seed=1 -max_total_time=$$seconds -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	      build-fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 endef
 
@@ -92,7 +95,7 @@ fuzz: fuzz-build
 	$(call run_fuzz_targets,$(FUZZ_SECONDS))
 
 fuzz-long: fuzz-build
-	$(call run_fuzz_targets,$$(( $(FUZZ_LONG_SECONDS) / $$(ls build-fuzz/*_fuzz | wc -l) )))
+	$(call run_fuzz_targets,$$(( $(FUZZ_LONG_SECONDS) / count )))
 
 clean:
 	rm -rf build build-asan build-fuzz
