@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 #include "render/frame.h"
 #include "render_fixture.h"
@@ -304,6 +306,7 @@ TEST(Ground, RangeOfPatchesEqualsTestingEveryPatch) {
   World w;
   Control g;
   g.HelpMan = 0;
+  g.GroundColor = 0x123456;
   Random rng(5);
   BuildGround(g, rng);
   Control general = g;
@@ -326,6 +329,25 @@ TEST(Ground, RangeOfPatchesEqualsTestingEveryPatch) {
       RenderView(slow, w, general, v, LayerFull, kClock);
       ASSERT_EQ(fast.Pixels, slow.Pixels) << c.scale << " " << c.x << " " << c.y << " " << size;
     }
+  }
+  // Where the patchwork covers the view the ground is not filled first: a sweep of views
+  // of every size and scale near the patchwork's edges must still set every pixel alike
+  // (a pixel no patch set would keep the image's first colour, not the ground's).
+  std::mt19937 views(11);
+  auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(views); };
+  for (int i = 0; i < 3000; ++i) {
+    const int32_t size = static_cast<int32_t>(pick(1, 480));
+    const auto scale = static_cast<int32_t>(std::exp(pick(0, 12000) / 1000.0));
+    View v = SquareView(size, std::max(scale, 1));
+    v.MapActive = -1;
+    const int64_t edgeX = pick(0, 1) ? 990000000 : 1010000000, edgeY = pick(0, 1) ? 992500000 : 1007500000;
+    const int64_t spread = int64_t{v.Scale} * size * 2 + 200000;
+    v.OffX = static_cast<int32_t>(pick(-spread, spread) / v.Scale - edgeX / v.Scale);
+    v.OffY = static_cast<int32_t>(pick(-spread, spread) / v.Scale - edgeY / v.Scale);
+    Image fast(size, size), slow(size, size);
+    RenderView(fast, w, g, v, LayerFull, kClock);
+    RenderView(slow, w, general, v, LayerFull, kClock);
+    ASSERT_EQ(fast.Pixels, slow.Pixels) << v.Scale << " " << v.OffX << " " << v.OffY << " " << size;
   }
   // A patch list that does not match the layout is drawn patch by patch.
   g.Ground.pop_back();

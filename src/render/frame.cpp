@@ -124,6 +124,19 @@ void DrawPatchworkGrid(Image& target, const Control& g, const View& v, std::vect
 
 }  // namespace
 
+// True when the patches drawn for v cover every one of its pixels, so the ground under
+// them need not be filled: a regular patchwork reaching more than a whole patch beyond
+// every side of the view. Neighbouring patches share their edges, so the pixels they
+// fill join without a gap.
+static bool PatchworkCoversView(const Control& g, const View& v) {
+  if (!RegularGround(g)) return false;
+  const GroundGrid& l = g.GroundLayout;
+  const ViewSpans view(v);
+  const int64_t size = l.Size;
+  return int64_t{l.X0} + size < view.ax && view.bx < int64_t{l.X0} + (int64_t{l.Cols} - 1) * size &&
+         int64_t{l.Y0} + size < view.ay && view.by < int64_t{l.Y0} + (int64_t{l.Rows} - 1) * size;
+}
+
 static void DrawPatchwork(Image& target, const Control& g, const View& v, FrameCache& cache) {
   if (RegularGround(g))
     DrawPatchworkGrid(target, g, v, cache.PatchRowSeen);
@@ -509,11 +522,15 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers,
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
                 FrameCache& cache) {
-  FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
   assert(v.Scale > 0);
-  if (v.Scale <= 0) return;  // nothing can be placed without a scale
+  if (v.Scale <= 0) {  // nothing can be placed without a scale
+    FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
+    return;
+  }
   FollowCam(v, w);
-  if ((layers & LayerFull) && v.MapActive) DrawPatchwork(target, g, v, cache);
+  const bool patchwork = (layers & LayerFull) && v.MapActive;
+  if (!patchwork || !PatchworkCoversView(g, v)) FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
+  if (patchwork) DrawPatchwork(target, g, v, cache);
   if (v.LandMapActive) DrawMaps(target, w, g, v, timer, cache.MapColumns);
   if (v.GridOn) DrawGrid(target, v, cache.GridCols, cache.GridRows);
 
