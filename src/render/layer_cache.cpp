@@ -8,6 +8,8 @@ namespace {
 
 // No drawing colour has bits above 0xFFFFFF, so a pixel still holding this was not set.
 constexpr uint32_t kUnset = 0xFF000000;
+// Runs of one colour at least this long are kept as spans (filled at memory speed).
+constexpr size_t kSpanLength = 16;
 
 }  // namespace
 
@@ -23,6 +25,7 @@ LayerCache::Entry* LayerCache::Find(const Image& target, uint64_t content) {
                                [](const Entry& a, const Entry& b) { return a.LastUse < b.LastUse; });
   e.Key = key, e.Valid = true, e.Recorded = false, e.LastUse = clock_;
   e.Pixels.clear();
+  e.Spans.clear();
   return nullptr;
 }
 
@@ -30,7 +33,10 @@ Image& LayerCache::BlankLike(const Image& target) {
   // Only caches that record make room; one drawn once and thrown away (a plan) does not.
   if (target.Pixels.size() > room_) {
     room_ = target.Pixels.size();
-    for (Entry& e : entries_) e.Pixels.reserve(room_);
+    for (Entry& e : entries_) {
+      e.Pixels.reserve(room_);
+      e.Spans.reserve(room_ / kSpanLength + 1);
+    }
   }
   scratch_.Width = target.Width, scratch_.Height = target.Height, scratch_.Pitch = target.Pitch;
   scratch_.Pixels.assign(target.Pixels.size(), kUnset);
@@ -38,13 +44,27 @@ Image& LayerCache::BlankLike(const Image& target) {
 }
 
 void LayerCache::KeepSetPixels(Entry& e) {
-  for (size_t i = 0; i < scratch_.Pixels.size(); ++i)
-    if (scratch_.Pixels[i] != kUnset) e.Pixels.push_back({static_cast<uint32_t>(i), scratch_.Pixels[i]});
+  const std::vector<uint32_t>& px = scratch_.Pixels;
+  const size_t n = px.size();
+  for (size_t i = 0; i < n;) {
+    const uint32_t color = px[i];
+    size_t end = i + 1;
+    while (end < n && px[end] == color) ++end;
+    if (color != kUnset) {
+      if (end - i >= kSpanLength)
+        e.Spans.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), color});
+      else
+        for (size_t k = i; k < end; ++k) e.Pixels.push_back({static_cast<uint32_t>(k), color});
+    }
+    i = end;
+  }
   e.Recorded = true;
 }
 
+// Every pixel is kept once, so spans and single pixels may be written in any order.
 void LayerCache::Replay(const Entry& e, Image& target) {
   uint32_t* out = target.Pixels.data();
+  for (const Span& s : e.Spans) std::fill_n(out + s.Offset, s.Length, s.Color);
   for (const Pixel& p : e.Pixels) out[p.Offset] = p.Color;
 }
 

@@ -73,12 +73,17 @@ class LayerCache {
     uint32_t Offset;  // in pixels from the start of the image
     uint32_t Color;
   };
+  struct Span {
+    uint32_t Offset, Length, Color;
+  };
   struct Entry {
     LayerKey Key;
     bool Valid = false;
     bool Recorded = false;
     uint64_t LastUse = 0;
+    // The pixels set, each once: long runs of one colour as spans, the rest one by one.
     std::vector<Pixel> Pixels;
+    std::vector<Span> Spans;
   };
   // The entry of a key seen before, or null after making room for it.
   Entry* Find(const Image& target, uint64_t content);
