@@ -245,17 +245,21 @@ static uint64_t TrackFingerprint(const World& w) {
     f.Add(t->X, t->Y);
     f.Add(t->MinX, t->MinY);
     f.Add(t->MaxX, t->MaxY);
-    ForEachSegment(*t, [&](const TrackSegment& s) {
-      f.Add(s.X, s.Y);
-      f.Add(s.RailSin, s.RailCos);
-      const int32_t kind = (s.Symbol == "s" ? 1 : 0) | (s.Turnout ? 2 : 0) |
-                           (!s.SigF.empty() || !s.SigR.empty() ? 4 : 0) | (s.Next ? 8 : 0);
-      f.Add(kind, 0);
-      if (s.Next) {
-        f.Add(s.Next->X, s.Next->Y);
-        f.Add(s.Next->RailSin, s.Next->RailCos);
+    // The walk of ForEachSegment. Where Next is the segment visited next, its start and rails
+    // are added there; any other Next is added here.
+    size_t budget = t->Segments.size();
+    for (const TrackSegment* s = t->First; s && budget > 0; s = s->BuildNext, --budget) {
+      const bool nextFollows = s->Next && s->Next == s->BuildNext && budget > 1;
+      const int32_t kind = (s->Symbol == "s" ? 1 : 0) | (s->Turnout ? 2 : 0) |
+                           (!s->SigF.empty() || !s->SigR.empty() ? 4 : 0) | (s->Next ? 8 : 0) |
+                           (nextFollows ? 16 : 0);
+      f.Add(s->X, s->Y);
+      f.Add(s->RailSin ^ (kind << 16), s->RailCos);  // rails lie within +-1000, below the kind bits
+      if (s->Next && !nextFollows) {
+        f.Add(s->Next->X, s->Next->Y);
+        f.Add(s->Next->RailSin, s->Next->RailCos);
       }
-    });
+    }
   }
   return f.Value();
 }
