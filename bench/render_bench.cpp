@@ -2,12 +2,16 @@
 //
 // Every benchmark measures, before its loop, how long plain fills of the images it draws
 // into take (the main image for one view, all four images for a frame), and reports
-// x_fill = time per iteration / time of those fills. BM_Baseline_Fill* are the fills
-// themselves, for reference. allocs is the number of heap allocations per iteration.
+// x_fill = wall time per iteration / time of those fills, and cpu_x_fill = the processor
+// time of all threads per iteration / time of those fills (a frame draws its small views
+// on a second thread, so the two differ by what runs side by side). BM_Baseline_Fill* are
+// the fills themselves, for reference. allocs is the number of heap allocations per
+// iteration. Wall time counts whatever else the machine runs: compare figures of one run.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -27,36 +31,39 @@
 namespace velmora {
 namespace {
 
-// Thread CPU time: the machine is shared, so wall time would count other processes.
-struct Clock {
-  using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<Clock, duration>;
-  static time_point now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return time_point(duration(int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec));
-  }
-};
+using Clock = std::chrono::steady_clock;
 
 const std::function<double()> kFrozenClock = [] { return 0.0; };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Seconds for one fill of each image, averaged over at least 20 ms.
-double FillSeconds(std::vector<Image*> images) {
-  int64_t n = 0;
-  const auto start = Clock::now();
-  Clock::duration elapsed{};
-  do {
-    for (Image* img : images) Fill(*img, static_cast<uint32_t>(n));
-    benchmark::ClobberMemory();
-    ++n;
-    elapsed = Clock::now() - start;
-  } while (elapsed < std::chrono::milliseconds(20));
-  return Seconds(elapsed) / static_cast<double>(n);
+// Processor time of every thread of the process, in seconds.
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Runs body once per iteration and reports its cost as a multiple of fillSeconds and its
+// Seconds for one fill of each image: the fastest of ten rounds of at least 2 ms, so that
+// a moment in which the machine is busy elsewhere does not count.
+double FillSeconds(std::vector<Image*> images) {
+  double best = 1e9;
+  for (int round = 0; round < 10; ++round) {
+    int64_t n = 0;
+    const auto start = Clock::now();
+    Clock::duration elapsed{};
+    do {
+      for (Image* img : images) Fill(*img, static_cast<uint32_t>(n));
+      benchmark::ClobberMemory();
+      ++n;
+      elapsed = Clock::now() - start;
+    } while (elapsed < std::chrono::milliseconds(2));
+    best = std::min(best, Seconds(elapsed) / static_cast<double>(n));
+  }
+  return best;
+}
+
+// Runs body once per iteration and reports its cost as multiples of fillSeconds and its
 // heap allocations per iteration. Two untimed runs first, so that buffers kept between
 // frames have their steady size (a view's unchanged layers are recorded on the second).
 template <typename Body>
@@ -64,14 +71,17 @@ void Measure(benchmark::State& state, double fillSeconds, Body&& body) {
   body();
   body();
   const int64_t allocationsBefore = test::HeapAllocations();
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = Clock::now();
   for (auto _ : state) {
     body();
     benchmark::ClobberMemory();
   }
-  const double perIteration = Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["x_fill"] = perIteration / fillSeconds;
+  const double wall = Seconds(Clock::now() - start) / iterations;
+  const double cpu = (ProcessCpuSeconds() - cpuStart) / iterations;
+  state.counters["x_fill"] = wall / fillSeconds;
+  state.counters["cpu_x_fill"] = cpu / fillSeconds;
   state.counters["allocs"] = static_cast<double>(test::HeapAllocations() - allocationsBefore) / iterations;
 }
 

@@ -407,18 +407,25 @@ TEST(Frame, TrackLinesLeftOutChangeNothing) {
   }
 }
 
-// A frame drawn with the buffers of earlier frames (trains moved, panels and overlays
-// changed in between) equals the same frame drawn from scratch.
-TEST(Frame, KeptBuffersGiveTheSameFrameAsFreshOnes) {
+// The built-in world with the patchwork and the grid on, and two sets of images: frames
+// drawn with a cache kept from frame to frame, and frames to compare them with.
+struct TwoFrames : ::testing::Test {
   World w;
   Control g;
   Views views;
-  test::BuiltinScene(w, g, views);
-  views.main.MapActive = -1;
-  views.main.GridOn = -1;
-  Image window(640, 480, 0), mainImage(478, 478), smallImage(158, 158);
-  Image window2(640, 480, 0), mainImage2(478, 478), smallImage2(158, 158);
+  Image window{640, 480, 0}, mainImage{478, 478}, smallImage{158, 158};
+  Image window2{640, 480, 0}, mainImage2{478, 478}, smallImage2{158, 158};
   FrameCache kept;
+  TwoFrames() {
+    test::BuiltinScene(w, g, views);
+    views.main.MapActive = -1;
+    views.main.GridOn = -1;
+  }
+};
+
+// A frame drawn with the buffers of earlier frames (trains moved, panels and overlays
+// changed in between) equals the same frame drawn from scratch.
+TEST_F(TwoFrames, KeptBuffersGiveTheSameFrameAsFreshOnes) {
   const struct {
     int ctrl, selItem, ohdFps, debug;
   } steps[] = {{1, 0, 1, -1}, {0, 3, 0, 0}, {2, 0, 2, -1}, {0, 0, 0, 0}};
@@ -441,14 +448,7 @@ TEST(Frame, KeptBuffersGiveTheSameFrameAsFreshOnes) {
 // Whatever changes between frames (tracks, turnouts, signals, items, models, panel
 // texts, the selection, the view), the kept cache must give the frame a fresh one
 // gives, both when it records a layer and when it replays it.
-TEST(Frame, KeptLayersFollowEveryChange) {
-  World w;
-  Control g;
-  Views views;
-  test::BuiltinScene(w, g, views);
-  Image window(640, 480, 0), mainImage(478, 478), smallImage(158, 158);
-  Image window2(640, 480, 0), mainImage2(478, 478), smallImage2(158, 158);
-  FrameCache kept;
+TEST_F(TwoFrames, KeptLayersFollowEveryChange) {
   auto segment = [&](int track, int offset) {
     TrackSegment* s = w.Tracks[track]->First;
     for (int i = 0; i < offset; ++i) s = s->BuildNext;
@@ -490,6 +490,36 @@ TEST(Frame, KeptLayersFollowEveryChange) {
       ASSERT_EQ(window.Pixels, window2.Pixels) << step.name << " " << frame;
       ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << step.name << " " << frame;
     }
+  }
+}
+
+// RenderFrame draws the small views on a second thread while it draws the main view. Its
+// frames must equal the views drawn one after another as it describes them, also while
+// the main view glides after a train (the close-up follows where the main view ends up)
+// and the train view follows another.
+TEST_F(TwoFrames, SmallViewsBesideTheMainOneEqualViewsDrawnInTurn) {
+  views.main.Cam = 2;
+  views.main.CamFade = 10;
+  views.train.Cam = 3;
+  Views sequential = views;
+  Control g2 = g;
+  for (int frame = 0; frame < 12; ++frame) {
+    StepAllTrains(w);
+    RenderFrame(window, mainImage, smallImage, w, g, views, kClock, kept);
+
+    const int frames[4][4] = {{0, 0, 479, 479}, {480, 0, 639, 159}, {480, 160, 639, 319}, {480, 320, 639, 479}};
+    for (int i = 0; i < 4; ++i)
+      DrawBox(window2, frames[i][0], frames[i][1], frames[i][2], frames[i][3],
+              g2.MouseView == i + 1 ? 0xFFFFFF : 0xA0A0A0);
+    RenderView(mainImage2, w, g2, sequential.main, LayerFull | LayerMarks | LayerLabels | LayerEditor, kClock);
+    for (View side : {sequential.overview, sequential.train, CloseUpView(sequential.main, sequential.overview)}) {
+      RenderView(smallImage2, w, g2, side, LayerLabels, kClock);
+      Blit(window2, smallImage2, side.PosX, side.PosY);
+    }
+    ASSERT_EQ(window.Pixels, window2.Pixels) << frame;
+    ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << frame;
+    ASSERT_EQ(views.main.OffX, sequential.main.OffX) << frame;
+    ASSERT_EQ(views.main.CamFade, sequential.main.CamFade) << frame;
   }
 }
 

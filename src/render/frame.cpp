@@ -137,9 +137,9 @@ static bool PatchworkCoversView(const Control& g, const View& v) {
          int64_t{l.Y0} + size < view.ay && view.by < int64_t{l.Y0} + (int64_t{l.Rows} - 1) * size;
 }
 
-static void DrawPatchwork(Image& target, const Control& g, const View& v, FrameCache& cache) {
+static void DrawPatchwork(Image& target, const Control& g, const View& v, ViewBuffers& buffers) {
   if (RegularGround(g))
-    DrawPatchworkGrid(target, g, v, cache.PatchRowSeen);
+    DrawPatchworkGrid(target, g, v, buffers.PatchRowSeen);
   else
     DrawPatchworkAll(target, g, v);
 }
@@ -274,12 +274,13 @@ static void AddView(Fingerprint& f, const View& v) {
 
 // Every visible track, slot by slot; replayed from the cache while neither the tracks nor
 // the view nor the selection changed.
-static void DrawTracks(Image& target, const World& w, const Control& g, const View& v, FrameCache& cache) {
+static void DrawTracks(Image& target, const World& w, const Control& g, const View& v, const FrameCache& cache,
+                       ViewBuffers& buffers) {
   Fingerprint key;
   key.Add(cache.TrackPrint);
   key.Add(g.SelTrack, 0);
   AddView(key, v);
-  cache.TrackLayers.Draw(target, key.Value(), [&](Image& image) {
+  buffers.TrackLayers.Draw(target, key.Value(), [&](Image& image) {
     for (int i = 1; i <= kMaxSlot; ++i) {
       const Track* t = w.Tracks[i].get();
       if (t && BoxVisible(v, t->MinX, t->MinY, t->MaxX, t->MaxY)) DrawTrack(image, v, *t, i == g.SelTrack);
@@ -342,7 +343,8 @@ static uint64_t ItemFingerprint(const World& w) {
 
 // Every item, slot by slot; replayed from the cache while neither the items, the models
 // nor the view changed.
-static void DrawItems(Image& target, const World& w, const View& v, FrameCache& cache) {
+static void DrawItems(Image& target, const World& w, const View& v, const FrameCache& cache,
+                      ViewBuffers& buffers) {
   auto draw = [&](Image& image) {
     for (int i = 1; i <= kMaxSlot; ++i)
       if (w.Items[i]) DrawItem(image, w, v, *w.Items[i]);
@@ -354,7 +356,7 @@ static void DrawItems(Image& target, const World& w, const View& v, FrameCache& 
   Fingerprint key;
   key.Add(cache.ItemPrint);
   AddView(key, v);
-  cache.ItemLayers.Draw(target, key.Value(), draw);
+  buffers.ItemLayers.Draw(target, key.Value(), draw);
 }
 
 void PrepareFrame(const World& w, FrameCache& cache) {
@@ -524,36 +526,47 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers,
   RenderView(target, w, g, v, layers, timer, cache);
 }
 
-void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
-                FrameCache& cache) {
+namespace {
+
+// Everything RenderView draws once the view follows its train, with the shared data of
+// cache and the buffers of the thread that draws it.
+void DrawView(Image& target, const World& w, Control& g, const View& v, int layers,
+              const std::function<double()>& timer, const FrameCache& cache, ViewBuffers& buffers) {
   assert(v.Scale > 0);
   if (v.Scale <= 0) {  // nothing can be placed without a scale
     FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
     return;
   }
-  FollowCam(v, w);
   const bool patchwork = (layers & LayerFull) && v.MapActive;
   if (!patchwork || !PatchworkCoversView(g, v)) FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
-  if (patchwork) DrawPatchwork(target, g, v, cache);
-  if (v.LandMapActive) DrawMaps(target, w, g, v, timer, cache.MapColumns);
-  if (v.GridOn) DrawGrid(target, v, cache.GridCols, cache.GridRows);
+  if (patchwork) DrawPatchwork(target, g, v, buffers);
+  if (v.LandMapActive) DrawMaps(target, w, g, v, timer, buffers.MapColumns);
+  if (v.GridOn) DrawGrid(target, v, buffers.GridCols, buffers.GridRows);
 
-  DrawTracks(target, w, g, v, cache);
+  DrawTracks(target, w, g, v, cache, buffers);
   DrawTrains(target, w, g, v, layers, cache);
-  DrawItems(target, w, v, cache);
+  DrawItems(target, w, v, cache, buffers);
 
   if (layers & LayerMarks) {
-    DrawSelectedItem(target, w, g, v, cache.Label);
+    DrawSelectedItem(target, w, g, v, buffers.Label);
     DrawTurnoutMarks(target, w, v);
     DrawSegmentMark(target, v, g.CurSeg, 0xFFFF00);
     DrawSegmentMark(target, v, g.MarkSeg, 0xFF0000);
   }
-  if (layers & LayerFull) DrawHelpPanels(target, w, g, v, cache.Hud);
-  if ((layers & LayerEditor) && g.Cmd.starts_with("(e)")) DrawEditorPanel(target, w, g, v, cache.Hud);
-  if ((layers & LayerMarks) && g.OhdFps != 0) DrawOverlayLines(target, w, g, v, cache.Hud);
+  if (layers & LayerFull) DrawHelpPanels(target, w, g, v, buffers.Hud);
+  if ((layers & LayerEditor) && g.Cmd.starts_with("(e)")) DrawEditorPanel(target, w, g, v, buffers.Hud);
+  if ((layers & LayerMarks) && g.OhdFps != 0) DrawOverlayLines(target, w, g, v, buffers.Hud);
   if (layers & LayerFull) DrawStatus(target, g, v);
   // Hiding the pointer during a drag is the application's (it owns the platform).
-  if (v.Debug) DrawDebugOverlay(target, w, g, v, cache.Hud);
+  if (v.Debug) DrawDebugOverlay(target, w, g, v, buffers.Hud);
+}
+
+}  // namespace
+
+void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
+                FrameCache& cache) {
+  if (v.Scale > 0) FollowCam(v, w);
+  DrawView(target, w, g, v, layers, timer, cache, cache.Main);
 }
 
 // [SECTION] RenderFrame: the four views of one rendered pass
@@ -563,6 +576,42 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   FrameCache cache;
   RenderFrame(window, mainImage, smallImage, w, g, views, timer, cache);
 }
+
+namespace {
+
+// What the small views are drawn from. The side thread writes smallImage, the window's
+// small frames and cache.Side only; it reads the world, g (nothing the main view writes:
+// that is the status time alone) and the views, which the main view no longer changes.
+struct SideViews {
+  Image& window;
+  Image& smallImage;
+  const World& w;
+  Control& g;
+  const Views& views;
+  const std::function<double()>& timer;
+  FrameCache& cache;
+};
+
+void DrawSideViews(void* arg) {
+  const SideViews& s = *static_cast<const SideViews*>(arg);
+  // Each from a copy: what FollowCam changes there is discarded.
+  auto draw = [&](View v) {
+    if (v.Scale > 0) FollowCam(v, s.w);
+    DrawView(s.smallImage, s.w, s.g, v, LayerLabels, s.timer, s.cache, s.cache.Side);
+    Blit(s.window, s.smallImage, v.PosX, v.PosY);
+  };
+  draw(s.views.overview);
+  draw(s.views.train);
+  draw(CloseUpView(s.views.main, s.views.overview));
+}
+
+// Waits for the side views however the main view's drawing ends.
+struct JoinSideViews {
+  SideWorker& worker;
+  ~JoinSideViews() { worker.Finish(); }
+};
+
+}  // namespace
 
 void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
                  Views& views, const std::function<double()>& timer, FrameCache& cache) {
@@ -577,18 +626,16 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   }
 
   PrepareFrame(w, cache);
-  constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
-  RenderView(mainImage, w, g, views.main, kAllLayers, timer, cache);
-
-  // The side views render from copies: what FollowCam changes there is discarded.
-  for (const View* stored : {&views.overview, &views.train}) {
-    View side = *stored;
-    RenderView(smallImage, w, g, side, LayerLabels, timer, cache);
-    Blit(window, smallImage, side.PosX, side.PosY);
+  // The main view follows its train first: the close-up is taken from where it ends up.
+  if (views.main.Scale > 0) FollowCam(views.main, w);
+  SideViews side{window, smallImage, w, g, views, timer, cache};
+  {
+    JoinSideViews join{cache.Worker};
+    cache.Worker.Start(&DrawSideViews, &side);
+    constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
+    DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main);
   }
-  View closeUp = CloseUpView(views.main, views.overview);
-  RenderView(smallImage, w, g, closeUp, LayerLabels, timer, cache);
-  Blit(window, smallImage, closeUp.PosX, closeUp.PosY);
+  cache.Worker.Wait();
 }
 
 }  // namespace velmora

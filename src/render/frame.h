@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "render/hud.h"
 #include "render/layer_cache.h"
+#include "render/side_worker.h"
 #include "sim/train_motion.h"
 #include "world/control.h"
 #include "world/world.h"
@@ -24,21 +25,30 @@ inline constexpr int LayerEditor = 8;   // track editor panel and box
 // 200 x 150 patches of 100 m around (1e9, 1e9), colours from rng; sets g.GroundLayout.
 void BuildGround(Control& g, Random& rng);
 
-// What one rendered frame hands to the next: the points of every train and a fingerprint
-// of the tracks, made once per frame and shared by the four views, the track layers of
-// views that did not change, and scratch buffers that keep their capacity, so a frame in
-// steady state allocates nothing. Owned by whoever renders frames (the App).
-struct FrameCache {
-  std::vector<TrainPoint> Points;      // every train's points, slot by slot
-  std::vector<uint32_t> FirstPoint;    // slot i owns Points[FirstPoint[i] .. FirstPoint[i + 1])
-  uint64_t TrackPrint = 0;             // everything the track drawing reads from the world
-  uint64_t ItemPrint = 0;              // everything the item drawing reads from the world
-  LayerCache TrackLayers{5}, ItemLayers{5};
+// Buffers the views drawn on one thread keep between frames: the layers of views that did
+// not change, and scratch buffers that keep their capacity.
+struct ViewBuffers {
+  explicit ViewBuffers(size_t layers) : TrackLayers(layers), ItemLayers(layers) {}
+  LayerCache TrackLayers, ItemLayers;
   std::vector<int32_t> GridCols, GridRows;
   std::vector<size_t> MapColumns;      // DrawMaps' bitmap column per view column
   std::vector<uint8_t> PatchRowSeen;   // per row of a regular patchwork: passes the view's y span
   std::string Label;                   // the selected item's label
   HudText Hud;
+};
+
+// What one rendered frame hands to the next: the points of every train and fingerprints
+// of the tracks and items, made once per frame and shared by the four views; the buffers
+// of the main view and of the small views, which are drawn beside it on a thread of their
+// own. A frame in steady state allocates nothing. Owned by whoever renders frames (the App).
+struct FrameCache {
+  std::vector<TrainPoint> Points;      // every train's points, slot by slot
+  std::vector<uint32_t> FirstPoint;    // slot i owns Points[FirstPoint[i] .. FirstPoint[i + 1])
+  uint64_t TrackPrint = 0;             // everything the track drawing reads from the world
+  uint64_t ItemPrint = 0;              // everything the item drawing reads from the world
+  ViewBuffers Main{2};                 // the main view, and any view drawn on its own
+  ViewBuffers Side{4};                 // overview, train view and close-up
+  SideWorker Worker;
 };
 
 // Walks every train once and keeps its points in cache (P0 only for a train off track),
@@ -65,6 +75,8 @@ struct Views {
 // The per-frame view sequence: the four frames on the window (the one holding the
 // pointer in white), the main view into mainImage, then overview, train view and
 // close-up through smallImage, each copied to the window. mainImage is not copied.
+// The small views are drawn on cache's side thread while the main view is drawn; the
+// pixels are those of drawing them one after another.
 void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
                  Views& views, const std::function<double()>& timer, FrameCache& cache);
 void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,

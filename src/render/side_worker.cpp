@@ -1,0 +1,65 @@
+#include "render/side_worker.h"
+
+namespace velmora {
+
+SideWorker::SideWorker() : threaded_(std::thread::hardware_concurrency() > 1) {}
+
+SideWorker::~SideWorker() {
+  if (!thread_.joinable()) return;
+  Finish();  // a job started is a job run
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void SideWorker::Start(void (*job)(void*), void* arg) {
+  if (!threaded_) {
+    try {
+      job(arg);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    return;
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });  // on the first job
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = job, arg_ = arg, pending_ = true;
+  }
+  wake_.notify_one();
+}
+
+void SideWorker::Finish() noexcept {
+  if (!threaded_) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return !pending_; });
+}
+
+void SideWorker::Wait() {
+  Finish();
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void SideWorker::Loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return pending_ || stop_; });
+    if (stop_) return;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      job_(arg_);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    error_ = error;
+    pending_ = false;
+    done_.notify_one();
+  }
+}
+
+}  // namespace velmora

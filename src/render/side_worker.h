@@ -1,0 +1,45 @@
+// A thread that runs one job at a time beside the caller: the small views of a frame are
+// drawn on it while the caller draws the main view.
+//
+// The job and the caller must not write the same memory; each writes its own images and
+// buffers, so the result does not depend on which finishes first. With a single processor
+// the job runs on the caller's thread instead.
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace velmora {
+
+class SideWorker {
+ public:
+  SideWorker();
+  ~SideWorker();
+  SideWorker(const SideWorker&) = delete;
+  SideWorker& operator=(const SideWorker&) = delete;
+
+  // Starts job(arg); arg must stay valid until Finish or Wait returns. At most one job at
+  // a time. Without a second processor the job runs here, before Start returns.
+  void Start(void (*job)(void*), void* arg);
+  // Returns when the job has run.
+  void Finish() noexcept;
+  // Finish, then throws what the job threw, if anything.
+  void Wait();
+
+ private:
+  void Loop();
+
+  bool threaded_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  void (*job_)(void*) = nullptr;
+  void* arg_ = nullptr;
+  bool pending_ = false, stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // started by the first job
+};
+
+}  // namespace velmora
