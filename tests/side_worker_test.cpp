@@ -24,7 +24,7 @@ TEST(SideWorker, RunsEachJobAndHandsOnItsException) {
   worker.Start([](void*) { throw std::runtime_error("job failed"); }, nullptr);
   EXPECT_THROW(worker.Wait(), std::runtime_error);
   worker.Start(count, &runs);
-  worker.Finish();
+  EXPECT_EQ(worker.Finish(), nullptr);
   EXPECT_EQ(runs.load(), 201);
   EXPECT_NO_THROW(worker.Wait());
 }

@@ -359,10 +359,29 @@ static void DrawItems(Image& target, const World& w, const View& v, const FrameC
   buffers.ItemLayers.Draw(target, key.Value(), draw);
 }
 
+namespace {
+
+struct Fingerprints {
+  const World& w;
+  FrameCache& cache;
+};
+
+void TakeFingerprints(void* arg) {
+  const Fingerprints& f = *static_cast<const Fingerprints*>(arg);
+  f.cache.TrackPrint = TrackFingerprint(f.w);
+  f.cache.ItemPrint = ItemFingerprint(f.w);
+}
+
+}  // namespace
+
+// The fingerprints are taken on the side thread while the trains are walked here: one
+// writes the prints, the other the points, and both only read the world.
 void PrepareFrame(const World& w, FrameCache& cache) {
+  Fingerprints prints{w, cache};
+  FinishOnExit finish(cache.Worker);
+  cache.Worker.Start(&TakeFingerprints, &prints);
   CollectAllTrainPoints(w, cache);
-  cache.TrackPrint = TrackFingerprint(w);
-  cache.ItemPrint = ItemFingerprint(w);
+  cache.Worker.Wait();
 }
 
 int CountVisiblePoints(const World& w, const View& v, int index) {
@@ -605,11 +624,6 @@ void DrawSideViews(void* arg) {
   draw(CloseUpView(s.views.main, s.views.overview));
 }
 
-// Waits for the side views however the main view's drawing ends.
-struct JoinSideViews {
-  SideWorker& worker;
-  ~JoinSideViews() { worker.Finish(); }
-};
 
 }  // namespace
 
@@ -630,7 +644,7 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   if (views.main.Scale > 0) FollowCam(views.main, w);
   SideViews side{window, smallImage, w, g, views, timer, cache};
   {
-    JoinSideViews join{cache.Worker};
+    FinishOnExit finish(cache.Worker);
     cache.Worker.Start(&DrawSideViews, &side);
     constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
     DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main);

@@ -32,15 +32,16 @@ void SideWorker::Start(void (*job)(void*), void* arg) {
   wake_.notify_one();
 }
 
-void SideWorker::Finish() noexcept {
-  if (!threaded_) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return !pending_; });
+std::exception_ptr SideWorker::Finish() noexcept {
+  if (threaded_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !pending_; });
+  }
+  return std::exchange(error_, nullptr);
 }
 
 void SideWorker::Wait() {
-  Finish();
-  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  if (std::exception_ptr error = Finish()) std::rethrow_exception(error);
 }
 
 void SideWorker::Loop() {

@@ -24,8 +24,8 @@ class SideWorker {
   // Starts job(arg); arg must stay valid until Finish or Wait returns. At most one job at
   // a time. Without a second processor the job runs here, before Start returns.
   void Start(void (*job)(void*), void* arg);
-  // Returns when the job has run.
-  void Finish() noexcept;
+  // Returns when the job has run, with what it threw (null when nothing).
+  std::exception_ptr Finish() noexcept;
   // Finish, then throws what the job threw, if anything.
   void Wait();
 
@@ -40,6 +40,19 @@ class SideWorker {
   bool pending_ = false, stop_ = false;
   std::exception_ptr error_;
   std::thread thread_;  // started by the first job
+};
+
+// Finishes the worker's job when the scope ends, however it ends: the job may use what the
+// scope holds.
+class FinishOnExit {
+ public:
+  explicit FinishOnExit(SideWorker& worker) : worker_(worker) {}
+  ~FinishOnExit() { worker_.Finish(); }  // leaving by an exception: the job's is dropped
+  FinishOnExit(const FinishOnExit&) = delete;
+  FinishOnExit& operator=(const FinishOnExit&) = delete;
+
+ private:
+  SideWorker& worker_;
 };
 
 }  // namespace velmora
