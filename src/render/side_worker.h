@@ -6,6 +6,7 @@
 // the job runs on the caller's thread instead.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -37,7 +38,9 @@ class SideWorker {
   std::condition_variable wake_, done_;
   void (*job_)(void*) = nullptr;
   void* arg_ = nullptr;
-  bool pending_ = false, stop_ = false;
+  // Written under mutex_; read without it while spinning. A hand-off is a few microseconds
+  // apart, far less than waking a sleeping thread takes, so each side spins briefly first.
+  std::atomic<bool> pending_{false}, stop_{false};
   std::exception_ptr error_;
   std::thread thread_;  // started by the first job
 };
