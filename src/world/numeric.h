@@ -9,11 +9,16 @@ namespace velmora {
 
 // Real -> integer in the world and in models: nearest, ties to even. Out-of-range and NaN
 // values saturate instead of invoking undefined behaviour.
+// (Truncation plus the exact fraction, as RoundHalfAway: the same results as
+// std::nearbyint in the default rounding mode, without a library call per pixel.)
 inline int32_t RoundHalfEven(double v) {
-  double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0)) return std::numeric_limits<int32_t>::min();  // also NaN
-  if (r > 2147483647.0) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(r);
+  if (!(v > -2147483648.5)) return std::numeric_limits<int32_t>::min();  // also NaN
+  if (v >= 2147483647.5) return std::numeric_limits<int32_t>::max();
+  int64_t i = static_cast<int64_t>(v);  // toward zero
+  const double frac = v - static_cast<double>(i);  // exact for |v| < 2^52
+  if (frac > 0.5 || (frac == 0.5 && (i & 1) != 0)) ++i;
+  else if (frac < -0.5 || (frac == -0.5 && (i & 1) != 0)) --i;
+  return static_cast<int32_t>(i);
 }
 
 // Fractional pixel coordinates: nearest, ties away from zero, saturated to int32.
