@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data_file_fixture.h"
 #include "io/data_file.h"
 #include "io/model_file.h"
 #include "models/builders.h"
@@ -23,27 +24,7 @@ using test::WriteFile;
 
 using test::RecordingUi;
 
-struct DataFixture {
-  TempDir dir;
-  Log log{dir.File("trainlog.txt")};
-  World w;
-  Control g;
-  View v;
-  RecordingUi ui;
-  DataFixture() {
-    g.DataDir = dir.Path();
-    log.Create();
-  }
-  std::string Saved() {
-    EXPECT_TRUE(SaveDataFile(w, g, v, ui));
-    return ReadFile(dir.File("traindat.txt"));
-  }
-  void Load(const std::string& text) {
-    WriteFile(dir.File("in.txt"), text);
-    LoadDataFile(w, log, g, v, ui, "in.txt");
-  }
-  std::string LogText() { return ReadFile(log.Path()); }
-};
+using DataFixture = test::DataFileFixture;
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;

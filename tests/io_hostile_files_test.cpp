@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "data_file_fixture.h"
 #include "io/data_file.h"
 #include "io/ini_script.h"
 #include "io/line_reader.h"
@@ -26,23 +27,7 @@ using test::RecordingUi;
 using test::TempDir;
 using test::WriteFile;
 
-struct Fixture {
-  TempDir dir;
-  Log log{dir.File("trainlog.txt")};
-  World w;
-  Control g;
-  View v;
-  RecordingUi ui;
-  Fixture() {
-    g.DataDir = dir.Path();
-    log.Create();
-  }
-  void Load(const std::string& text) {
-    WriteFile(dir.File("in.txt"), text);
-    LoadDataFile(w, log, g, v, ui, "in.txt");
-  }
-  std::string LogText() { return ReadFile(log.Path()); }
-};
+using Fixture = test::DataFileFixture;
 
 mode_t Mode(const std::string& path) {
   struct stat st;

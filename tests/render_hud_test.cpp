@@ -88,6 +88,7 @@ struct HudFixture : ::testing::Test {
   Track track;
   TrackSegment seg;
   Image img{478, 478, kBackground};
+  HudText text;
 
   void SetUp() override {
     CentreOn(v, 1000000000, 1000000000);
@@ -118,7 +119,7 @@ struct HudFixture : ::testing::Test {
   }
   void ExpectHelp(const std::string& left, const std::string& right, int mode) {
     img = Image(478, 478, kBackground);
-    DrawHelpPanels(img, w, g, v);
+    DrawHelpPanels(img, w, g, v, text);
     const Image want = Reference([&](Image& r) {
       DrawPanel(r, v, left, 0, 158, mode, kPanel);
       DrawPanel(r, v, right, 320, 479, mode, kPanel);
@@ -195,7 +196,7 @@ TEST_F(HudFixture, StoppedOffStationAndGridLabels) {
   for (const Case& c : cases) {
     v.Scale = c.scale;
     img = Image(478, 478, kBackground);
-    DrawHelpPanels(img, w, g, v);
+    DrawHelpPanels(img, w, g, v, text);
     Image want2(478, 478, kBackground);
     DrawPanel(want2, v, LeftPanel(c.label), 0, 158, 1, kPanel);
     for (int y = 344; y < 478; ++y)
@@ -205,12 +206,12 @@ TEST_F(HudFixture, StoppedOffStationAndGridLabels) {
 
 TEST_F(HudFixture, HelpPanelsOffAndEditorPanelAlways) {
   g.HelpMan = 0;
-  DrawHelpPanels(img, w, g, v);
+  DrawHelpPanels(img, w, g, v, text);
   EXPECT_EQ(CountColor(img, kBackground), 478 * 478);
 
   g.HelpMan = 1;
   g.Cmd = "(e)";
-  DrawHelpPanels(img, w, g, v);
+  DrawHelpPanels(img, w, g, v, text);
   EXPECT_EQ(CountColor(img, kBackground), 478 * 478);
 
   // Editor: a crashed, standing train shows "Rail Station" here.
@@ -225,7 +226,7 @@ TEST_F(HudFixture, HelpPanelsOffAndEditorPanelAlways) {
   seg.Angle = 128;
   seg.SigF = "stop";
   g.CurSeg = &seg;
-  DrawEditorPanel(img, w, g, v);
+  DrawEditorPanel(img, w, g, v, text);
   const Image want = Reference([&](Image& r) {
     DrawPanel(r, v,
               Lines({"*Train 3 Red Train", "Speed 0 Rail Station", kRule, "  s   Stop", "  a   Auto Halt",
@@ -256,7 +257,7 @@ TEST_F(HudFixture, OverlayLines) {
   g.Ctrl = 3;
   train().Speed = 62;
   v.Cam = 7;
-  DrawOverlayLines(img, w, g, v);
+  DrawOverlayLines(img, w, g, v, text);
   const WorldPoint c = ViewCentre(v);
   const auto gps = [](int64_t mm) {
     const std::string s = std::to_string(static_cast<int64_t>(std::floor(mm / 1000.0)));
@@ -301,7 +302,7 @@ TEST_F(HudFixture, DebugOverlay) {
   g.Buttons = 1;
   g.HoldFrames = 14;  // > 55 / 4
   g.Cmd = "\xFF" "I";
-  DrawDebugOverlay(img, w, g, v);
+  DrawDebugOverlay(img, w, g, v, text);
   EXPECT_EQ(GetPixel(img, 48, 48), 0x808080u);
   EXPECT_EQ(GetPixel(img, 430, 300), 0x808080u);
   EXPECT_EQ(GetPixel(img, 239, 229), 0xA0A000u);
@@ -344,7 +345,7 @@ TEST_F(HudFixture, DebugOverlayForSelections) {
   g.SelItem = 5;
   g.Cmd = "(e)g";
   v.Cam = 3;
-  DrawDebugOverlay(img, w, g, v);
+  DrawDebugOverlay(img, w, g, v, text);
   const auto text = [](Image& r, const std::string& s, int y) { DrawText6(r, s, 0, y, 0xFFFFFF); };
   const WorldPoint m = ScreenToWorld(v, 0, 0);
   const Image want = Reference([&](Image& r) {

@@ -540,8 +540,10 @@ void DrawGrid(Image& target, const View& v) {
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers,
                 const std::function<double()>& timer) {
+  // A cache used once never replays a layer, so it needs the train points only: no
+  // fingerprints, no side thread.
   FrameCache cache;
-  PrepareFrame(w, cache);
+  CollectAllTrainPoints(w, cache);
   RenderView(target, w, g, v, layers, timer, cache);
 }
 

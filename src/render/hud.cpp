@@ -398,26 +398,4 @@ void DrawDebugOverlay(Image& target, const World& w, const Control& g, const Vie
   Text(target, l, RoundHalfEven(v.SizeX / 2.0), 8);
 }
 
-// Single calls, each with its own strings.
-
-void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v) {
-  HudText text;
-  DrawHelpPanels(target, w, g, v, text);
-}
-
-void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v) {
-  HudText text;
-  DrawEditorPanel(target, w, g, v, text);
-}
-
-void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v) {
-  HudText text;
-  DrawOverlayLines(target, w, g, v, text);
-}
-
-void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v) {
-  HudText text;
-  DrawDebugOverlay(target, w, g, v, text);
-}
-
 }  // namespace velmora

@@ -27,15 +27,11 @@ struct HudText {
   LayerCache Panels{2};  // the help panels while their texts stay the same
 };
 
-// Each with the strings of `text`, or (without it) with strings of its own.
+// Each with the strings of `text`.
 void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v, HudText& text);
 void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v, HudText& text);
 void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v, HudText& text);
 void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v, HudText& text);
-void DrawHelpPanels(Image& target, const World& w, const Control& g, const View& v);
-void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v);
-void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v);
 void DrawStatus(Image& target, Control& g, const View& v);
-void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v);
 
 }  // namespace velmora
