@@ -234,5 +234,43 @@ void BM_Pass_Heavy(benchmark::State& state) {
 }
 BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
 
+// The heavy frame's parts one by one: the step of all trains, the walk of their points
+// with the fingerprints, and each view drawn alone (0 main, 1 overview, 2 train view,
+// 3 close-up), each against the fills of the image it draws.
+void BM_Heavy_Step(benchmark::State& state) {
+  Scene s;
+  HeavyScene(s);
+  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
+  Measure(state, fill, [&] { StepAllTrains(s.w); });
+}
+BENCHMARK(BM_Heavy_Step)->Unit(benchmark::kMillisecond);
+
+void BM_Heavy_Prepare(benchmark::State& state) {
+  Scene s;
+  HeavyScene(s);
+  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
+  Measure(state, fill, [&] { PrepareFrame(s.w, s.cache); });
+}
+BENCHMARK(BM_Heavy_Prepare)->Unit(benchmark::kMillisecond);
+
+void BM_Heavy_View(benchmark::State& state) {
+  Scene s;
+  HeavyScene(s);
+  const int which = static_cast<int>(state.range(0));
+  View v = which == 0   ? s.views.main
+           : which == 1 ? s.views.overview
+           : which == 2 ? s.views.train
+                        : CloseUpView(s.views.main, s.views.overview);
+  Image& target = which == 0 ? s.mainImage : s.smallImage;
+  const int layers = which == 0 ? LayerFull | LayerMarks | LayerLabels | LayerEditor : LayerLabels;
+  const double fill = FillSeconds({&target});
+  PrepareFrame(s.w, s.cache);
+  Measure(state, fill, [&] {
+    View copy = v;
+    RenderView(target, s.w, s.g, copy, layers, kFrozenClock, s.cache);
+  });
+}
+BENCHMARK(BM_Heavy_View)->DenseRange(0, 3)->ArgName("view")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace velmora

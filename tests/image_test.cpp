@@ -105,8 +105,9 @@ void ReferenceLine(Image& img, double fx1, double fy1, double fx2, double fy2, u
 }
 
 TEST(LineTest, EveryShapeMatchesTheLineWrittenOut) {
-  // Random, horizontal, vertical, diagonal, single-point, half-pixel and far-reaching lines,
-  // solid and styled: the fast runs and the clipped walk draw what the formula says.
+  // Random, horizontal, vertical, diagonal, single-point, half-pixel, far-reaching and
+  // one- or two-pixel lines, solid and styled: the fast runs and the clipped walk draw what
+  // the formula says.
   uint32_t seed = 777;
   auto next = [&](int range) {
     seed = seed * 1103515245u + 12345u;
@@ -114,13 +115,14 @@ TEST(LineTest, EveryShapeMatchesTheLineWrittenOut) {
   };
   for (int i = 0; i < 3000; ++i) {
     double x1 = next(160) - 50, y1 = next(140) - 50, x2 = next(160) - 50, y2 = next(140) - 50;
-    switch (i % 7) {
+    switch (i % 8) {
       case 1: y2 = y1; break;
       case 2: x2 = x1; break;
       case 3: x2 = x1 + (y2 - y1) * (next(2) ? 1 : -1); break;
       case 4: x2 = x1, y2 = y1; break;
       case 5: x1 += 0.5, y1 -= 0.5, x2 -= 0.5, y2 += 0.5; break;
       case 6: x1 = next(2) ? -2e9 - next(1000) : 2e9 + next(1000); break;
+      case 7: x2 = x1 + (next(5) - 2) * 0.4, y2 = y1 + (next(5) - 2) * 0.4; break;
       default: break;
     }
     const uint16_t style = next(2) ? 0xFFFF : static_cast<uint16_t>(next(65536));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "models/builders.h"
+#include "platform/random.h"
 #include "models/model_code.h"
 #include "render_fixture.h"
 
@@ -62,6 +64,29 @@ TEST(FillTriangleTest, FarCornersCostOnlyVisibleRows) {
   EXPECT_GT(CountColor(img, 0xFF), 0);
   FillTriangle(img, 0, INT32_MIN, 5, INT32_MAX, 9, 0, 0xEE);
   EXPECT_GT(CountColor(img, 0xEE), 0);
+}
+
+// The stepped rows against the rows divided out one by one: small and tall triangles,
+// corners far outside, flat edges and shared corners, in every order of the corners.
+TEST(FillTriangleTest, SteppedRowsEqualDividedRows) {
+  Random rng(7);
+  const int32_t reaches[] = {3, 40, 300, 5000, 1 << 20, INT32_MAX};
+  for (int round = 0; round < 30000; ++round) {
+    const int32_t reach = reaches[round % 6];
+    auto coord = [&] {
+      const double u = rng.Uniform() * 2 - 1;
+      return static_cast<int32_t>(std::clamp(u * reach + 32, double{INT32_MIN}, double{INT32_MAX}));
+    };
+    int32_t c[6];
+    for (int32_t& v : c) v = coord();
+    if (round % 7 == 0) c[3] = c[1];  // a flat edge
+    if (round % 11 == 0) c[4] = c[0], c[5] = c[1];  // two corners in one place
+    Image fast(64, 48, kBackground), general(64, 48, kBackground);
+    FillTriangle(fast, c[0], c[1], c[2], c[3], c[4], c[5], 0xFF);
+    FillTriangleGeneral(general, c[0], c[1], c[2], c[3], c[4], c[5], 0xFF);
+    ASSERT_EQ(fast.Pixels, general.Pixels) << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " " << c[4]
+                                           << "," << c[5];
+  }
 }
 
 TEST_F(ModelFixture, LineWithUnitFourSpansOnePointTwoToNinetyEightPointEight) {

@@ -25,11 +25,13 @@ struct Frames {
   Image smallImage{158, 158};
   FrameCache cache;
 
-  // Allocations made by `passes` passes of stepping the trains and drawing the frame.
-  int64_t Allocations(int passes) {
+  // Allocations made by `passes` passes of stepping the trains and drawing the frame, with
+  // the side thread drawing the last `sideTrains` trains of the main view.
+  int64_t Allocations(int passes, double sideTrains = 0) {
     const int64_t before = test::HeapAllocations();
     for (int i = 0; i < passes; ++i) {
       StepAllTrains(w);
+      if (sideTrains > 0) cache.Share.SideTrains = sideTrains;
       RenderFrame(window, mainImage, smallImage, w, g, views, kClock, cache);
     }
     return test::HeapAllocations() - before;
@@ -61,6 +63,9 @@ TEST(SteadyFrames, AllocateNothingWithEveryLayerOn) {
   v.Scale = 90;
   f.Allocations(2);
   EXPECT_EQ(f.Allocations(20), 0);
+  // Some of the main view's trains drawn on the side thread.
+  f.Allocations(2, 4);
+  EXPECT_EQ(f.Allocations(20, 4), 0);
 }
 
 }  // namespace

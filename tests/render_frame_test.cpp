@@ -523,6 +523,27 @@ TEST_F(TwoFrames, SmallViewsBesideTheMainOneEqualViewsDrawnInTurn) {
   }
 }
 
+// When the main view's trains cost enough, the side thread draws the last of them into a
+// layer that is written onto the main view after the others. Whatever number it takes,
+// the main view must equal the one drawn train after train: trains overlap near and far
+// (labels over models, later slots over earlier ones).
+TEST_F(TwoFrames, TrainsSharedWithTheSideThreadEqualTrainsDrawnInTurn) {
+  views.main.MapActive = 0;
+  for (const int32_t scale : {800, 20000}) {
+    views.main.Scale = scale;
+    CentreOn(views.main, w.Trains[1]->X, w.Trains[1]->Y);
+    for (const double sideTrains : {1.0, 3.0, 7.0, 8.0, 0.0}) {
+      StepAllTrains(w);
+      kept.Share.SideTrains = sideTrains;
+      Views a = views, b = views;
+      Control ga = g, gb = g;
+      RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
+      RenderView(mainImage2, w, gb, b.main, LayerFull | LayerMarks | LayerLabels | LayerEditor, kClock);
+      ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << scale << " " << sideTrains;
+    }
+  }
+}
+
 TEST(Ground, PatchworkNeedsTheFullLayerAndMapActive) {
   World w;
   Control g;

@@ -31,7 +31,7 @@ void LinesText16(Image& img, const std::string& text, double x, double y, uint32
 TEST(TextRowsTest, MatchOneStyledLinePerGlyphRow) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-  const double positions[] = {-1000, -40, -7.5, -3.5, -0.5, 0, 0.5, 2.49, 3.5, 17, 29.5, 33, 1e12};
+  const double positions[] = {-1000, -40, -7.5, -3.5, -0.5, 0, 0.5, 2.49, 3.5, 9, 17, 29.5, 33, 1e12};
   for (const double x : positions) {
     for (const double y : positions) {
       Image got6(40, 30, 0), want6(40, 30, 0), got16(40, 30, 0), want16(40, 30, 0);

@@ -176,24 +176,72 @@ void Span(Image& img, int64_t x1, int64_t x2, int64_t y, uint32_t color) {
 
 }  // namespace
 
-void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                  int32_t y3, uint32_t color) {
-  struct P {
-    int64_t x, y;
-  };
-  P t{x1, y1}, m{x2, y2}, b{x3, y3};
-  if (t.y > m.y) std::swap(t, m);
-  if (t.y > b.y) std::swap(t, b);
-  if (m.y > b.y) std::swap(m, b);
-  // Rows outside the target draw nothing; only the visible ones are walked.
-  const int64_t first = std::max<int64_t>(0, -t.y);
-  const int64_t last = std::min<int64_t>(b.y - t.y, int64_t{target.Height} - 1 - t.y);
-  const int64_t k1 = m.y - t.y, k2 = b.y - m.y, k3 = b.y - t.y;
+namespace {
+
+struct Corner {
+  int64_t x, y;
+};
+
+// The corners sorted top to bottom, and the rows of the triangle that lie in the target:
+// row t.y + i for i = first .. last.
+struct TriangleRows {
+  Corner t, m, b;
+  int64_t first, last;
+  int64_t k1, k2, k3;  // heights of the edges t-m, m-b and t-b
+
+  TriangleRows(const Image& target, Corner c1, Corner c2, Corner c3) : t(c1), m(c2), b(c3) {
+    if (t.y > m.y) std::swap(t, m);
+    if (t.y > b.y) std::swap(t, b);
+    if (m.y > b.y) std::swap(m, b);
+    first = std::max<int64_t>(0, -t.y);
+    last = std::min<int64_t>(b.y - t.y, int64_t{target.Height} - 1 - t.y);
+    k1 = m.y - t.y, k2 = b.y - m.y, k3 = b.y - t.y;
+  }
+};
+
+// x0 + i * (xi - x0) / k rounded half to even, for 0 <= i <= k < 2^20, stepped row by
+// row in integers: the numerator k * x0 + i * (xi - x0) kept as quotient q and remainder r.
+class EdgeStepper {
+ public:
+  EdgeStepper(int64_t i, int64_t xi, int64_t k, int64_t x0) : k_(k) {
+    if (k == 0) return;
+    const int64_t delta = xi - x0;
+    Divide(delta, dq_, dr_);
+    if (i != 0) Divide(i * delta, q_, r_);
+    q_ += x0;
+  }
+  int64_t Value() const { return 2 * r_ > k_ || (2 * r_ == k_ && (q_ & 1) != 0) ? q_ + 1 : q_; }
+  void Step() {
+    q_ += dq_;
+    r_ += dr_;
+    if (r_ >= k_) r_ -= k_, ++q_;
+  }
+
+ private:
+  // a = q * k + r with 0 <= r < k. |a| < 2^53 is exact in double; the quotient, rounded and
+  // truncated, is at most one off the floor: one correction makes it exact (a 64-bit
+  // integer division costs several times a double one).
+  void Divide(int64_t a, int64_t& q, int64_t& r) const {
+    q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(k_));
+    r = a - q * k_;
+    if (r < 0) r += k_, --q;
+    if (r >= k_) r -= k_, ++q;
+  }
+  int64_t k_, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
+};
+
+}  // namespace
+
+void FillTriangleGeneral(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                         int32_t y3, uint32_t color) {
+  const TriangleRows rows(target, {x1, y1}, {x2, y2}, {x3, y3});
+  const Corner t = rows.t, m = rows.m, b = rows.b;
+  const int64_t k1 = rows.k1, k2 = rows.k2, k3 = rows.k3;
   // Products in double: exact wherever they fit in 32 bits.
   auto mix = [](int64_t i, int64_t xi, int64_t k, int64_t x0) {
     return RoundHalfEven((static_cast<double>(i) * xi + static_cast<double>(k - i) * x0) / k);
   };
-  for (int64_t i = first; i <= last; ++i) {
+  for (int64_t i = rows.first; i <= rows.last; ++i) {
     int64_t xa;
     if (i == k1)
       xa = m.x;
@@ -202,6 +250,39 @@ void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     else
       xa = mix(i - k1, b.x, k2, m.x);
     const int64_t xb = k3 == 0 ? b.x : mix(i, b.x, k3, t.x);
+    Span(target, xa, xb, t.y + i, color);
+  }
+}
+
+void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                  int32_t y3, uint32_t color) {
+  const TriangleRows rows(target, {x1, y1}, {x2, y2}, {x3, y3});
+  // The general path divides in double: the numerators stay below k * 2^31 there, exact
+  // below 2^52 and rounded the same way as the integer quotient here (a quotient that is
+  // not a half lies at least 1 / 2k from one). Taller triangles take the general path.
+  constexpr int64_t kMaxStepHeight = int64_t{1} << 20;
+  if (rows.k3 >= kMaxStepHeight) {
+    FillTriangleGeneral(target, x1, y1, x2, y2, x3, y3, color);
+    return;
+  }
+  if (rows.first > rows.last) return;
+  const Corner t = rows.t, m = rows.m, b = rows.b;
+  EdgeStepper upper(std::min(rows.first, rows.k1), m.x, rows.k1, t.x);
+  EdgeStepper lower(std::max<int64_t>(rows.first - rows.k1, 0), b.x, rows.k2, m.x);
+  EdgeStepper along(rows.first, b.x, rows.k3, t.x);
+  for (int64_t i = rows.first; i <= rows.last; ++i) {
+    int64_t xa;
+    if (i == rows.k1) {
+      xa = m.x;
+    } else if (i < rows.k1) {
+      xa = upper.Value();
+      upper.Step();
+    } else {
+      xa = lower.Value();
+    }
+    if (i >= rows.k1) lower.Step();
+    const int64_t xb = rows.k3 == 0 ? b.x : along.Value();
+    along.Step();
     Span(target, xa, xb, t.y + i, color);
   }
 }

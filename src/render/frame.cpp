@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -421,16 +422,20 @@ static void DrawTrain(Image& target, const World& w, const Control& g, const Vie
   }
 }
 
-// A train is drawn when any of its points is visible.
-static void DrawTrains(Image& target, const World& w, const Control& g, const View& v, int layers,
-                       const FrameCache& cache) {
-  for (int i = 1; i <= kMaxSlot; ++i) {
+// The trains in slots first .. last, each when any of its points is visible; the number
+// of trains in those slots.
+static int DrawTrains(Image& target, const World& w, const Control& g, const View& v, int layers,
+                      const FrameCache& cache, int first = 1, int last = kMaxSlot) {
+  int trains = 0;
+  for (int i = first; i <= last; ++i) {
     if (!w.Trains[i]) continue;
     const TrainPoint* p = cache.Points.data() + cache.FirstPoint[i];
     const size_t count = cache.FirstPoint[i + 1] - cache.FirstPoint[i];
     const bool seen = std::any_of(p, p + count, [&](const TrainPoint& q) { return PointVisible(v, q.X, q.Y); });
     if (seen) DrawTrain(target, w, g, v, i, p, count, layers);
+    ++trains;
   }
+  return trains;
 }
 
 // [SECTION] Marks layer: selected item, turnouts, editor cursor
@@ -549,10 +554,31 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers,
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The main view's own trains; then, when the side thread draws the rest, its layer once
+// it is done.
+void DrawMainTrains(Image& target, const World& w, const Control& g, const View& v, int layers,
+                    const FrameCache& cache, TrainShare& share, SideWorker& worker, Clock::time_point start) {
+  const auto trainsStart = Clock::now();
+  share.MainCount = DrawTrains(target, w, g, v, layers, cache, 1, share.From - 1);
+  const auto trainsEnd = Clock::now();
+  share.MainOther = Seconds(trainsStart - start);
+  share.MainTrains = Seconds(trainsEnd - trainsStart);
+  if (share.From > kMaxSlot) return;
+  worker.Wait();
+  CopySetPixels(share.Layer, target);
+}
+
 // Everything RenderView draws once the view follows its train, with the shared data of
-// cache and the buffers of the thread that draws it.
+// cache and the buffers of the thread that draws it. With a share, the view is the main
+// view of a frame whose side thread may draw some of its trains.
 void DrawView(Image& target, const World& w, Control& g, const View& v, int layers,
-              const std::function<double()>& timer, const FrameCache& cache, ViewBuffers& buffers) {
+              const std::function<double()>& timer, const FrameCache& cache, ViewBuffers& buffers,
+              TrainShare* share = nullptr, SideWorker* worker = nullptr) {
+  const auto start = Clock::now();
   assert(v.Scale > 0);
   if (v.Scale <= 0) {  // nothing can be placed without a scale
     FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
@@ -565,7 +591,10 @@ void DrawView(Image& target, const World& w, Control& g, const View& v, int laye
   if (v.GridOn) DrawGrid(target, v, buffers.GridCols, buffers.GridRows);
 
   DrawTracks(target, w, g, v, cache, buffers);
-  DrawTrains(target, w, g, v, layers, cache);
+  if (share && worker)
+    DrawMainTrains(target, w, g, v, layers, cache, *share, *worker, start);
+  else
+    DrawTrains(target, w, g, v, layers, cache);
   DrawItems(target, w, v, cache, buffers);
 
   if (layers & LayerMarks) {
@@ -600,12 +629,16 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
 
 namespace {
 
-// What the small views are drawn from. The side thread writes smallImage, the window's
-// small frames and cache.Side only; it reads the world, g (nothing the main view writes:
-// that is the status time alone) and the views, which the main view no longer changes.
+constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
+
+// What the side thread draws from. It writes smallImage, the window's small frames,
+// cache.Side and the share's layer and side figures only; it reads the world, g (nothing
+// the main view writes: that is the status time alone), the views, which the main view no
+// longer changes, and the size of mainImage, not its pixels.
 struct SideViews {
   Image& window;
   Image& smallImage;
+  const Image& mainImage;
   const World& w;
   Control& g;
   const Views& views;
@@ -615,6 +648,7 @@ struct SideViews {
 
 void DrawSideViews(void* arg) {
   const SideViews& s = *static_cast<const SideViews*>(arg);
+  const auto start = Clock::now();
   // Each from a copy: what FollowCam changes there is discarded.
   auto draw = [&](View v) {
     if (v.Scale > 0) FollowCam(v, s.w);
@@ -624,8 +658,50 @@ void DrawSideViews(void* arg) {
   draw(s.views.overview);
   draw(s.views.train);
   draw(CloseUpView(s.views.main, s.views.overview));
+
+  TrainShare& share = s.cache.Share;
+  share.SideCount = 0;
+  share.SideTrainsTime = 0;
+  if (share.From <= kMaxSlot) {
+    BlankLayerLike(s.mainImage, share.Layer);
+    const auto trainsStart = Clock::now();
+    share.SideCount = DrawTrains(share.Layer, s.w, s.g, s.views.main, kAllLayers, s.cache, share.From, kMaxSlot);
+    share.SideTrainsTime = Seconds(Clock::now() - trainsStart);
+    share.SideOther = Seconds(trainsStart - start);
+  } else {
+    share.SideOther = Seconds(Clock::now() - start);
+  }
 }
 
+// The slot from which the side thread draws the main view's trains: the last `count`
+// trains of the table, rounded; kMaxSlot + 1 for none.
+int ShareFrom(const World& w, double count) {
+  int want = static_cast<int>(count + 0.5);
+  int from = kMaxSlot + 1;
+  for (int i = kMaxSlot; i >= 1 && want > 0; --i) {
+    if (w.Trains[i]) {
+      from = i;
+      --want;
+    }
+  }
+  return from;
+}
+
+// After a frame: the number of trains for the side thread that evens out the two threads,
+// when the trains cost enough to make a layer and its copy worth it.
+void Rebalance(TrainShare& s) {
+  const int n = s.MainCount + s.SideCount;
+  const double trains = s.MainTrains + s.SideTrainsTime;
+  constexpr double kWorthSharing = 300e-6;  // seconds of train drawing in one frame
+  if (n == 0 || trains < kWorthSharing) {
+    s.SideTrains = 0;
+    return;
+  }
+  // Main: MainOther + (n - m) * each; side: SideOther + m * each.
+  const double each = trains / n;
+  const double m = std::clamp((s.MainOther - s.SideOther + trains) / (2 * each), 0.0, static_cast<double>(n));
+  s.SideTrains = s.SideTrains > 0 ? (s.SideTrains + m) / 2 : m;
+}
 
 }  // namespace
 
@@ -644,14 +720,16 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   PrepareFrame(w, cache);
   // The main view follows its train first: the close-up is taken from where it ends up.
   if (views.main.Scale > 0) FollowCam(views.main, w);
-  SideViews side{window, smallImage, w, g, views, timer, cache};
+  TrainShare& share = cache.Share;
+  share.From = cache.Worker.Threaded() && views.main.Scale > 0 ? ShareFrom(w, share.SideTrains) : kMaxSlot + 1;
+  SideViews side{window, smallImage, mainImage, w, g, views, timer, cache};
   {
     FinishOnExit finish(cache.Worker);
     cache.Worker.Start(&DrawSideViews, &side);
-    constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
-    DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main);
+    DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main, &share, &cache.Worker);
   }
   cache.Worker.Wait();
+  Rebalance(share);
 }
 
 }  // namespace velmora

@@ -37,6 +37,20 @@ struct ViewBuffers {
   HudText Hud;
 };
 
+// The main view's trains shared with the side thread when they cost enough: the trains
+// from slot From on are drawn there into Layer (a picture of unset pixels) and written
+// onto the main view after the trains before From, the same pixels as drawing every train
+// in turn. From follows the times both threads took in the frames before.
+struct TrainShare {
+  int From = kMaxSlot + 1;  // kMaxSlot + 1: the main thread draws every train
+  Image Layer;
+  double SideTrains = 0;    // trains the side thread takes, smoothed over frames
+  // The last frame, in seconds: each thread's work besides the main view's trains, and
+  // the trains each drew with the time they took.
+  double MainOther = 0, MainTrains = 0, SideOther = 0, SideTrainsTime = 0;
+  int MainCount = 0, SideCount = 0;
+};
+
 // What one rendered frame hands to the next: the points of every train and fingerprints
 // of the tracks and items, made once per frame and shared by the four views; the buffers
 // of the main view and of the small views, which are drawn beside it on a thread of their
@@ -48,6 +62,7 @@ struct FrameCache {
   uint64_t ItemPrint = 0;              // everything the item drawing reads from the world
   ViewBuffers Main{2};                 // the main view, and any view drawn on its own
   ViewBuffers Side{4};                 // overview, train view and close-up
+  TrainShare Share;                    // the main view's trains drawn on the side thread
   SideWorker Worker;
 };
 

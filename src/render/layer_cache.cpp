@@ -6,8 +6,7 @@ namespace velmora {
 
 namespace {
 
-// No drawing colour has bits above 0xFFFFFF, so a pixel still holding this was not set.
-constexpr uint32_t kUnset = 0xFF000000;
+constexpr uint32_t kUnset = kUnsetPixel;
 // Runs of one colour at least this long are kept as spans (filled at memory speed).
 constexpr size_t kSpanLength = 16;
 
@@ -38,9 +37,20 @@ Image& LayerCache::BlankLike(const Image& target) {
       e.Spans.reserve(room_ / kSpanLength + 1);
     }
   }
-  scratch_.Width = target.Width, scratch_.Height = target.Height, scratch_.Pitch = target.Pitch;
-  scratch_.Pixels.assign(target.Pixels.size(), kUnset);
+  BlankLayerLike(target, scratch_);
   return scratch_;
+}
+
+void BlankLayerLike(const Image& target, Image& layer) {
+  layer.Width = target.Width, layer.Height = target.Height, layer.Pitch = target.Pitch;
+  layer.Pixels.assign(target.Pixels.size(), kUnset);
+}
+
+void CopySetPixels(const Image& layer, Image& target) {
+  const size_t n = std::min(layer.Pixels.size(), target.Pixels.size());
+  const uint32_t* in = layer.Pixels.data();
+  uint32_t* out = target.Pixels.data();
+  for (size_t i = 0; i < n; ++i) out[i] = in[i] != kUnset ? in[i] : out[i];
 }
 
 void LayerCache::KeepSetPixels(Entry& e) {

@@ -17,6 +17,17 @@
 
 namespace velmora {
 
+// No drawing colour has bits above 0xFFFFFF, so a pixel of a layer drawn on a picture of
+// this colour that still holds it was not set.
+inline constexpr uint32_t kUnsetPixel = 0xFF000000;
+
+// Makes layer a picture of target's size with every pixel unset, allocating only when it
+// grows.
+void BlankLayerLike(const Image& target, Image& layer);
+// Writes the pixels layer set (see kUnsetPixel) onto target, an image of the same size:
+// the same as drawing the layer onto target directly.
+void CopySetPixels(const Image& layer, Image& target);
+
 // 64-bit fingerprint built word by word; equal inputs give equal prints.
 class Fingerprint {
  public:

@@ -29,6 +29,8 @@ class SideWorker {
   std::exception_ptr Finish() noexcept;
   // Finish, then throws what the job threw, if anything.
   void Wait();
+  // Whether jobs run beside the caller (false: on the caller's thread, inside Start).
+  bool Threaded() const { return threaded_; }
 
  private:
   void Loop();
