@@ -183,11 +183,13 @@ struct LinePen {
   }
 };
 
-// Calls visit(segment) along BuildNext from First; never more steps than segments owned.
+// Calls visit(segment, left) along BuildNext from First, never more steps than segments
+// owned; left is the number of steps the walk may still take after this one.
 template <typename Visit>
 static void ForEachSegment(const Track& track, Visit&& visit) {
-  size_t budget = track.Segments.size();
-  for (const TrackSegment* s = track.First; s && budget > 0; s = s->BuildNext, --budget) visit(*s);
+  const size_t n = track.Segments.size();
+  size_t k = 0;
+  for (const TrackSegment* s = track.First; s && k < n; s = s->BuildNext, ++k) visit(*s, n - k - 1);
 }
 
 void DrawTrack(Image& target, const View& v, const Track& track, bool selected) {
@@ -216,7 +218,7 @@ void DrawTrack(Image& target, const View& v, const Track& track, bool selected) 
   };
   Ends from, to;
   LinePen pen{target, {}, {}};
-  ForEachSegment(track, [&](const TrackSegment& s) {
+  ForEachSegment(track, [&](const TrackSegment& s, size_t) {
     if (!s.Next) return;
     const uint32_t c = SegmentColor(s, selected, rails);
     if (to.seg == &s) std::swap(from, to);
@@ -228,7 +230,7 @@ void DrawTrack(Image& target, const View& v, const Track& track, bool selected) 
 
   if (1000.0 / v.Scale > 1) {
     const double r = 500.0 / v.Scale;
-    ForEachSegment(track, [&](const TrackSegment& s) {
+    ForEachSegment(track, [&](const TrackSegment& s, size_t) {
       const ScreenPoint p = WorldToScreen(v, s.X, s.Y);
       DrawCircle(target, p.X, p.Y, r, kJointDot);
     });
@@ -248,19 +250,18 @@ static uint64_t TrackFingerprint(const World& w) {
     f.Add(t->MaxX, t->MaxY);
     // The walk of ForEachSegment. Where Next is the segment visited next, its start and rails
     // are added there; any other Next is added here.
-    size_t budget = t->Segments.size();
-    for (const TrackSegment* s = t->First; s && budget > 0; s = s->BuildNext, --budget) {
-      const bool nextFollows = s->Next && s->Next == s->BuildNext && budget > 1;
-      const int32_t kind = (s->Symbol == "s" ? 1 : 0) | (s->Turnout ? 2 : 0) |
-                           (!s->SigF.empty() || !s->SigR.empty() ? 4 : 0) | (s->Next ? 8 : 0) |
+    ForEachSegment(*t, [&](const TrackSegment& s, size_t left) {
+      const bool nextFollows = s.Next && s.Next == s.BuildNext && left > 0;
+      const int32_t kind = (s.Symbol == "s" ? 1 : 0) | (s.Turnout ? 2 : 0) |
+                           (!s.SigF.empty() || !s.SigR.empty() ? 4 : 0) | (s.Next ? 8 : 0) |
                            (nextFollows ? 16 : 0);
-      f.Add(s->X, s->Y);
-      f.Add(s->RailSin ^ (kind << 16), s->RailCos);  // rails lie within +-1000, below the kind bits
-      if (s->Next && !nextFollows) {
-        f.Add(s->Next->X, s->Next->Y);
-        f.Add(s->Next->RailSin, s->Next->RailCos);
+      f.Add(s.X, s.Y);
+      f.Add(s.RailSin ^ (kind << 16), s.RailCos);  // rails lie within +-1000, below the kind bits
+      if (s.Next && !nextFollows) {
+        f.Add(s.Next->X, s.Next->Y);
+        f.Add(s.Next->RailSin, s.Next->RailCos);
       }
-    }
+    });
   }
   return f.Value();
 }
