@@ -1,12 +1,15 @@
 // Rendering cost, reported as a ratio to filling the same images in the same run.
 //
-// Every benchmark measures, before its loop, how long plain fills of the images it draws
-// into take (the main image for one view, all four images for a frame), and reports
-// x_fill = wall time per iteration / time of those fills, and cpu_x_fill = the processor
-// time of all threads per iteration / time of those fills (a frame draws its small views
-// on a second thread, so the two differ by what runs side by side). BM_Baseline_Fill* are
-// the fills themselves, for reference. allocs is the number of heap allocations per
-// iteration. Wall time counts whatever else the machine runs: compare figures of one run.
+// Every benchmark measures how long plain fills of the images it draws into take (the main
+// image for one view, all four images for a frame), and reports x_fill = wall time per
+// iteration / time of those fills, and cpu_x_fill = the processor time of all threads per
+// iteration / time of those fills (a frame draws its small views on a second thread, so
+// the two differ by what runs side by side). The iterations are timed in rounds of about
+// 50 ms with the fills taken between the rounds, each round against the faster of the
+// fills on either side of it, and the median round is reported: on a shared machine the
+// speed of memory drifts from minute to minute, and a ratio of two figures taken at
+// different moments drifts with it. BM_Baseline_Fill* are the fills themselves, for
+// reference. allocs is the number of heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -44,11 +47,11 @@ double ProcessCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Seconds for one fill of each image: the fastest of ten rounds of at least 2 ms, so that
-// a moment in which the machine is busy elsewhere does not count.
-double FillSeconds(std::vector<Image*> images) {
+// Seconds for one fill of each image: the fastest of three rounds of at least 1 ms, so
+// that a moment in which the machine is busy elsewhere does not count.
+double FillSeconds(const std::vector<Image*>& images) {
   double best = 1e9;
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 3; ++round) {
     int64_t n = 0;
     const auto start = Clock::now();
     Clock::duration elapsed{};
@@ -57,32 +60,60 @@ double FillSeconds(std::vector<Image*> images) {
       benchmark::ClobberMemory();
       ++n;
       elapsed = Clock::now() - start;
-    } while (elapsed < std::chrono::milliseconds(2));
+    } while (elapsed < std::chrono::milliseconds(1));
     best = std::min(best, Seconds(elapsed) / static_cast<double>(n));
   }
   return best;
 }
 
-// Runs body once per iteration and reports its cost as multiples of fillSeconds and its
-// heap allocations per iteration. Two untimed runs first, so that buffers kept between
-// frames have their steady size (a view's unchanged layers are recorded on the second).
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t mid = v.size() / 2;
+  return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+// Runs body once per iteration and reports its cost as multiples of a fill of images (see
+// the top of the file) and its heap allocations per iteration. Two untimed runs first, so
+// that buffers kept between frames have their steady size (a view's unchanged layers are
+// recorded on the second).
 template <typename Body>
-void Measure(benchmark::State& state, double fillSeconds, Body&& body) {
+void Measure(benchmark::State& state, const std::vector<Image*>& images, Body&& body) {
   body();
   body();
-  const int64_t allocationsBefore = test::HeapAllocations();
-  const double cpuStart = ProcessCpuSeconds();
-  const auto start = Clock::now();
+  std::vector<double> wallRatios, cpuRatios;
+  double fillBefore = FillSeconds(images);
+  double wall = 0, cpu = 0;
+  int64_t count = 0, allocations = 0;
+  auto endRound = [&] {
+    const double fillAfter = FillSeconds(images);
+    const double fill = std::min(fillBefore, fillAfter);
+    wallRatios.push_back(wall / static_cast<double>(count) / fill);
+    cpuRatios.push_back(cpu / static_cast<double>(count) / fill);
+    fillBefore = fillAfter;
+    wall = cpu = 0;
+    count = 0;
+  };
   for (auto _ : state) {
+    const int64_t allocationsBefore = test::HeapAllocations();
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
     body();
     benchmark::ClobberMemory();
+    wall += Seconds(Clock::now() - start);
+    cpu += ProcessCpuSeconds() - cpuStart;
+    allocations += test::HeapAllocations() - allocationsBefore;
+    ++count;
+    if (wall >= 0.05) {
+      state.PauseTiming();
+      endRound();
+      state.ResumeTiming();
+    }
   }
-  const double iterations = static_cast<double>(state.iterations());
-  const double wall = Seconds(Clock::now() - start) / iterations;
-  const double cpu = (ProcessCpuSeconds() - cpuStart) / iterations;
-  state.counters["x_fill"] = wall / fillSeconds;
-  state.counters["cpu_x_fill"] = cpu / fillSeconds;
-  state.counters["allocs"] = static_cast<double>(test::HeapAllocations() - allocationsBefore) / iterations;
+  if (count > 0) endRound();
+  state.counters["x_fill"] = Median(wallRatios);
+  state.counters["cpu_x_fill"] = Median(cpuRatios);
+  state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 struct Scene {
@@ -142,8 +173,7 @@ void MapScene(Scene& s) {
 
 void BM_Baseline_FillMain(benchmark::State& state) {
   Scene s;
-  const double fill = FillSeconds({&s.mainImage});
-  Measure(state, fill, [&] { Fill(s.mainImage, 0x106010); });
+  Measure(state, {&s.mainImage}, [&] { Fill(s.mainImage, 0x106010); });
 }
 BENCHMARK(BM_Baseline_FillMain);
 
@@ -152,8 +182,7 @@ void BM_RenderMain_Builtin(benchmark::State& state) {
   BuiltinScene(s);
   s.views.main.MapActive = state.range(0) ? -1 : 0;
   s.views.main.GridOn = -1;
-  const double fill = FillSeconds({&s.mainImage});
-  Measure(state, fill, [&] {
+  Measure(state, {&s.mainImage}, [&] {
     View v = s.views.main;
     PrepareFrame(s.w, s.cache);
     RenderView(s.mainImage, s.w, s.g, v, LayerFull | LayerMarks | LayerLabels | LayerEditor, kFrozenClock, s.cache);
@@ -166,8 +195,7 @@ void BM_RenderFrame_Builtin(benchmark::State& state) {
   BuiltinScene(s);
   s.views.main.MapActive = state.range(0) ? -1 : 0;
   s.views.main.GridOn = state.range(1) ? -1 : 0;
-  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
-  Measure(state, fill, [&] {
+  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
     Views views = s.views;
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
@@ -185,8 +213,7 @@ void BM_RenderFrame_BuiltinOverlays(benchmark::State& state) {
   s.g.OhdFps = 1;
   s.g.Ctrl = 1;
   s.g.SelItem = 1;
-  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
-  Measure(state, fill, [&] {
+  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
     Views views = s.views;
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
@@ -197,8 +224,7 @@ void BM_DrawGrid(benchmark::State& state) {
   Scene s;
   BuiltinScene(s);
   s.views.main.Scale = static_cast<int32_t>(state.range(0));
-  const double fill = FillSeconds({&s.mainImage});
-  Measure(state, fill, [&] { DrawGrid(s.mainImage, s.views.main); });
+  Measure(state, {&s.mainImage}, [&] { DrawGrid(s.mainImage, s.views.main); });
 }
 BENCHMARK(BM_DrawGrid)->Arg(100)->Arg(1500)->ArgName("scale");
 
@@ -206,16 +232,14 @@ void BM_DrawMaps_Covering(benchmark::State& state) {
   Scene s;
   BuiltinScene(s);
   MapScene(s);
-  const double fill = FillSeconds({&s.mainImage});
-  Measure(state, fill, [&] { DrawMaps(s.mainImage, s.w, s.g, s.views.main, kFrozenClock); });
+  Measure(state, {&s.mainImage}, [&] { DrawMaps(s.mainImage, s.w, s.g, s.views.main, kFrozenClock); });
 }
 BENCHMARK(BM_DrawMaps_Covering);
 
 void BM_RenderFrame_Heavy(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
-  Measure(state, fill, [&] {
+  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
     Views views = s.views;
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
@@ -226,8 +250,7 @@ BENCHMARK(BM_RenderFrame_Heavy)->Unit(benchmark::kMillisecond);
 void BM_Pass_Heavy(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
-  Measure(state, fill, [&] {
+  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
     StepAllTrains(s.w);
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
   });
@@ -240,16 +263,14 @@ BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
 void BM_Heavy_Step(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
-  Measure(state, fill, [&] { StepAllTrains(s.w); });
+  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] { StepAllTrains(s.w); });
 }
 BENCHMARK(BM_Heavy_Step)->Unit(benchmark::kMillisecond);
 
 void BM_Heavy_Prepare(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  const double fill = FillSeconds({&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage});
-  Measure(state, fill, [&] { PrepareFrame(s.w, s.cache); });
+  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] { PrepareFrame(s.w, s.cache); });
 }
 BENCHMARK(BM_Heavy_Prepare)->Unit(benchmark::kMillisecond);
 
@@ -263,9 +284,8 @@ void BM_Heavy_View(benchmark::State& state) {
                         : CloseUpView(s.views.main, s.views.overview);
   Image& target = which == 0 ? s.mainImage : s.smallImage;
   const int layers = which == 0 ? LayerFull | LayerMarks | LayerLabels | LayerEditor : LayerLabels;
-  const double fill = FillSeconds({&target});
   PrepareFrame(s.w, s.cache);
-  Measure(state, fill, [&] {
+  Measure(state, {&target}, [&] {
     View copy = v;
     RenderView(target, s.w, s.g, copy, layers, kFrozenClock, s.cache);
   });
