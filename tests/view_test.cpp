@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "world/view.h"
 
@@ -229,6 +231,47 @@ TEST(ViewVisibility, PointInsideTheMargins) {
                {200, 47, false}, {239, 239, true}};
   for (const Case& c : cases)
     EXPECT_EQ(PointVisible(v, int64_t{c.px} * 1000, int64_t{c.py} * 1000), c.visible) << c.px << "," << c.py;
+}
+
+// A box whose corners lie off the view on one side holds no visible point; a box with a
+// visible point is never ruled out, however far it reaches (points on the margins, one
+// world unit off them, fractional screen positions, far-off corners).
+TEST(ViewVisibility, BoxesWithVisiblePointsAreNeverRuledOut) {
+  View v = MainViewInit();
+  std::mt19937_64 rng(5);
+  for (const int32_t scale : {1, 3, 1000, 12500}) {
+    v.Scale = scale;
+    v.OffX = -7, v.OffY = 11;
+    auto near = [&](int32_t off, int32_t size, int32_t margin) {
+      const int64_t edges[] = {-margin - off, margin + size - off};
+      const int64_t edge = edges[rng() % 2] * scale + static_cast<int64_t>(rng() % 5) - 2;
+      return rng() % 8 == 0 ? static_cast<int64_t>(rng() % 4000000000) - 2000000000 : edge;
+    };
+    for (int i = 0; i < 20000; ++i) {
+      int64_t x1 = near(v.OffX, v.SizeX, v.MarginX), x2 = near(v.OffX, v.SizeX, v.MarginX);
+      int64_t y1 = near(v.OffY, v.SizeY, v.MarginY), y2 = near(v.OffY, v.SizeY, v.MarginY);
+      if (x1 > x2) std::swap(x1, x2);
+      if (y1 > y2) std::swap(y1, y2);
+      const bool anyCorner = PointVisible(v, x1, y1) || PointVisible(v, x2, y2) || PointVisible(v, x1, y2) ||
+                             PointVisible(v, x2, y1);
+      if (anyCorner) {
+        ASSERT_TRUE(BoxMayHoldVisiblePoints(v, x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
+      }
+      const int64_t px = x1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(x2 - x1 + 1));
+      const int64_t py = y1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(y2 - y1 + 1));
+      if (PointVisible(v, px, py)) {
+        ASSERT_TRUE(BoxMayHoldVisiblePoints(v, x1, y1, x2, y2)) << px << "," << py;
+      }
+    }
+    // Wholly beside the view on each side.
+    const int64_t left = (-v.MarginX - v.OffX) * int64_t{scale} - 1, right = (v.MarginX + v.SizeX - v.OffX) * int64_t{scale};
+    const int64_t top = (-v.MarginY - v.OffY) * int64_t{scale} - 1, bottom = (v.MarginY + v.SizeY - v.OffY) * int64_t{scale};
+    EXPECT_FALSE(BoxMayHoldVisiblePoints(v, left - 5000, top, left, bottom));
+    EXPECT_FALSE(BoxMayHoldVisiblePoints(v, right, top, right + 5000, bottom));
+    EXPECT_FALSE(BoxMayHoldVisiblePoints(v, left, top - 5000, right, top));
+    EXPECT_FALSE(BoxMayHoldVisiblePoints(v, left, bottom, right, bottom + 5000));
+    EXPECT_TRUE(BoxMayHoldVisiblePoints(v, left, top, right, bottom));
+  }
 }
 
 TEST(ViewVisibility, SpansOverlapAndBoxes) {

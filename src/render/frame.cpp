@@ -16,6 +16,7 @@
 #include <cassert>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -314,9 +315,18 @@ static void AppendTrainPoints(const Train& t, std::vector<TrainPoint>& out) {
 static void CollectAllTrainPoints(const World& w, FrameCache& cache) {
   cache.Points.clear();
   cache.FirstPoint.resize(kMaxSlot + 2);
+  cache.PointBoxes.assign(kMaxSlot + 1, FrameCache::Box{});
   for (int i = 0; i <= kMaxSlot; ++i) {
     cache.FirstPoint[i] = static_cast<uint32_t>(cache.Points.size());
-    if (i >= 1 && w.Trains[i]) AppendTrainPoints(*w.Trains[i], cache.Points);
+    if (i < 1 || !w.Trains[i]) continue;
+    AppendTrainPoints(*w.Trains[i], cache.Points);
+    FrameCache::Box& box = cache.PointBoxes[i];
+    box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t k = cache.FirstPoint[i]; k < cache.Points.size(); ++k) {
+      const TrainPoint& p = cache.Points[k];
+      box.MinX = std::min(box.MinX, p.X), box.MaxX = std::max(box.MaxX, p.X);
+      box.MinY = std::min(box.MinY, p.Y), box.MaxY = std::max(box.MaxY, p.Y);
+    }
   }
   cache.FirstPoint[kMaxSlot + 1] = static_cast<uint32_t>(cache.Points.size());
 }
@@ -430,11 +440,13 @@ static int DrawTrains(Image& target, const World& w, const Control& g, const Vie
   int trains = 0;
   for (int i = first; i <= last; ++i) {
     if (!w.Trains[i]) continue;
+    ++trains;
+    const FrameCache::Box& box = cache.PointBoxes[i];
+    if (!BoxMayHoldVisiblePoints(v, box.MinX, box.MinY, box.MaxX, box.MaxY)) continue;
     const TrainPoint* p = cache.Points.data() + cache.FirstPoint[i];
     const size_t count = cache.FirstPoint[i + 1] - cache.FirstPoint[i];
     const bool seen = std::any_of(p, p + count, [&](const TrainPoint& q) { return PointVisible(v, q.X, q.Y); });
     if (seen) DrawTrain(target, w, g, v, i, p, count, layers);
-    ++trains;
   }
   return trains;
 }

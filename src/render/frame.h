@@ -58,6 +58,10 @@ struct TrainShare {
 struct FrameCache {
   std::vector<TrainPoint> Points;      // every train's points, slot by slot
   std::vector<uint32_t> FirstPoint;    // slot i owns Points[FirstPoint[i] .. FirstPoint[i + 1])
+  struct Box {
+    int32_t MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
+  };
+  std::vector<Box> PointBoxes;         // slot i: the box around its points (empty for no train)
   uint64_t TrackPrint = 0;             // everything the track drawing reads from the world
   uint64_t ItemPrint = 0;              // everything the item drawing reads from the world
   ViewBuffers Main{2};                 // the main view, and any view drawn on its own

@@ -196,6 +196,13 @@ bool PointVisible(const View& v, int64_t wx, int64_t wy) {
          s.Y < v.MarginY + v.SizeY;
 }
 
+bool BoxMayHoldVisiblePoints(const View& v, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) {
+  if (!ScaleOk(v)) return false;
+  const ScreenPoint low = WorldToScreen(v, minX, minY), high = WorldToScreen(v, maxX, maxY);
+  return -v.MarginX <= high.X && low.X < v.MarginX + v.SizeX && -v.MarginY <= high.Y &&
+         low.Y < v.MarginY + v.SizeY;
+}
+
 bool SpansOverlap(int64_t a1, int64_t a2, int64_t b1, int64_t b2) {
   auto strictlyIn = [](int64_t x, int64_t lo, int64_t hi) { return lo < x && x < hi; };
   if (a2 - a1 < b2 - b1) return strictlyIn(a1, b1, b2) || strictlyIn(a2, b1, b2);

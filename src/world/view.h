@@ -40,6 +40,9 @@ void WatchTrain(View& v, const World& w, int n);
 void WatchTrack(View& v, const World& w, const Control& g);
 void FollowCam(View& v, const World& w);
 bool PointVisible(const View& v, int64_t wx, int64_t wy);
+// False only when no point of the box minX..maxX x minY..maxY is PointVisible (screen
+// positions grow with world ones, so the corners bound every point's).
+bool BoxMayHoldVisiblePoints(const View& v, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY);
 bool SpansOverlap(int64_t a1, int64_t a2, int64_t b1, int64_t b2);
 bool BoxVisible(const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 bool NearView(const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
