@@ -63,8 +63,8 @@ TEST(SteadyFrames, AllocateNothingWithEveryLayerOn) {
   v.Scale = 90;
   f.Allocations(2);
   EXPECT_EQ(f.Allocations(20), 0);
-  // Some of the main view's trains drawn on the side thread.
-  f.Allocations(2, 4);
+  // Some of the main view's trains drawn on the side thread, from the first frame that
+  // shares them on (sharing starts whenever the trains take long enough).
   EXPECT_EQ(f.Allocations(20, 4), 0);
 }
 

@@ -735,6 +735,9 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   if (views.main.Scale > 0) FollowCam(views.main, w);
   TrainShare& share = cache.Share;
   share.From = cache.Worker.Threaded() && views.main.Scale > 0 ? ShareFrom(w, share.SideTrains) : kMaxSlot + 1;
+  // The layer's room is made with the first frame, so that a frame that starts sharing
+  // later (the trains took longer) does not allocate.
+  if (cache.Worker.Threaded()) share.Layer.Pixels.reserve(mainImage.Pixels.size());
   SideViews side{window, smallImage, mainImage, w, g, views, timer, cache};
   {
     FinishOnExit finish(cache.Worker);
