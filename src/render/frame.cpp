@@ -572,17 +572,19 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The main view's own trains; then, when the side thread draws the rest, its layer once
-// it is done.
+// it is done with it (it goes on with the small views meanwhile).
 void DrawMainTrains(Image& target, const World& w, const Control& g, const View& v, int layers,
-                    const FrameCache& cache, TrainShare& share, SideWorker& worker, Clock::time_point start) {
+                    const FrameCache& cache, TrainShare& share) {
   const auto trainsStart = Clock::now();
   share.MainCount = DrawTrains(target, w, g, v, layers, cache, 1, share.From - 1);
   const auto trainsEnd = Clock::now();
-  share.MainOther = Seconds(trainsStart - start);
   share.MainTrains = Seconds(trainsEnd - trainsStart);
+  share.MainWait = 0;
   if (share.From > kMaxSlot) return;
-  worker.Wait();
-  CopySetPixels(share.Layer, target);
+  share.LayerDone.wait(false, std::memory_order_acquire);
+  share.MainWait = Seconds(Clock::now() - trainsEnd);
+  // A layer the side thread could not finish is not written: its error ends the frame.
+  if (share.LayerDrawn) CopySetPixels(share.Layer, target);
 }
 
 // Everything RenderView draws once the view follows its train, with the shared data of
@@ -590,8 +592,7 @@ void DrawMainTrains(Image& target, const World& w, const Control& g, const View&
 // view of a frame whose side thread may draw some of its trains.
 void DrawView(Image& target, const World& w, Control& g, const View& v, int layers,
               const std::function<double()>& timer, const FrameCache& cache, ViewBuffers& buffers,
-              TrainShare* share = nullptr, SideWorker* worker = nullptr) {
-  const auto start = Clock::now();
+              TrainShare* share = nullptr) {
   assert(v.Scale > 0);
   if (v.Scale <= 0) {  // nothing can be placed without a scale
     FillBox(target, 0, 0, v.SizeX - 1, v.SizeY - 1, g.GroundColor);
@@ -604,8 +605,8 @@ void DrawView(Image& target, const World& w, Control& g, const View& v, int laye
   if (v.GridOn) DrawGrid(target, v, buffers.GridCols, buffers.GridRows);
 
   DrawTracks(target, w, g, v, cache, buffers);
-  if (share && worker)
-    DrawMainTrains(target, w, g, v, layers, cache, *share, *worker, start);
+  if (share)
+    DrawMainTrains(target, w, g, v, layers, cache, *share);
   else
     DrawTrains(target, w, g, v, layers, cache);
   DrawItems(target, w, v, cache, buffers);
@@ -659,8 +660,40 @@ struct SideViews {
   FrameCache& cache;
 };
 
+// Tells the main thread the layer is done with when the scope ends, however it ends.
+class LayerDoneOnExit {
+ public:
+  explicit LayerDoneOnExit(std::atomic<bool>& done) : done_(done) {}
+  ~LayerDoneOnExit() {
+    done_.store(true, std::memory_order_release);
+    done_.notify_one();
+  }
+  LayerDoneOnExit(const LayerDoneOnExit&) = delete;
+  LayerDoneOnExit& operator=(const LayerDoneOnExit&) = delete;
+
+ private:
+  std::atomic<bool>& done_;
+};
+
+// The share of the main view's trains first, so that the main view has it as early as
+// can be, then the small views.
 void DrawSideViews(void* arg) {
   const SideViews& s = *static_cast<const SideViews*>(arg);
+  TrainShare& share = s.cache.Share;
+  share.SideCount = 0;
+  share.SideTrainsTime = 0;
+  share.SideOther = 0;
+  if (share.From <= kMaxSlot) {
+    LayerDoneOnExit done(share.LayerDone);
+    const auto blankStart = Clock::now();
+    BlankLayerLike(s.mainImage, share.Layer);
+    const auto trainsStart = Clock::now();
+    share.SideCount = DrawTrains(share.Layer, s.w, s.g, s.views.main, kAllLayers, s.cache, share.From, kMaxSlot);
+    share.SideTrainsTime = Seconds(Clock::now() - trainsStart);
+    share.SideOther = Seconds(trainsStart - blankStart);
+    share.LayerDrawn = true;
+  }
+
   const auto start = Clock::now();
   // Each from a copy: what FollowCam changes there is discarded.
   auto draw = [&](View v) {
@@ -671,19 +704,7 @@ void DrawSideViews(void* arg) {
   draw(s.views.overview);
   draw(s.views.train);
   draw(CloseUpView(s.views.main, s.views.overview));
-
-  TrainShare& share = s.cache.Share;
-  share.SideCount = 0;
-  share.SideTrainsTime = 0;
-  if (share.From <= kMaxSlot) {
-    BlankLayerLike(s.mainImage, share.Layer);
-    const auto trainsStart = Clock::now();
-    share.SideCount = DrawTrains(share.Layer, s.w, s.g, s.views.main, kAllLayers, s.cache, share.From, kMaxSlot);
-    share.SideTrainsTime = Seconds(Clock::now() - trainsStart);
-    share.SideOther = Seconds(trainsStart - start);
-  } else {
-    share.SideOther = Seconds(Clock::now() - start);
-  }
+  share.SideOther += Seconds(Clock::now() - start);
 }
 
 // The slot from which the side thread draws the main view's trains: the last `count`
@@ -738,11 +759,15 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   // The layer's room is made with the first frame, so that a frame that starts sharing
   // later (the trains took longer) does not allocate.
   if (cache.Worker.Threaded()) share.Layer.Pixels.reserve(mainImage.Pixels.size());
+  share.LayerDone.store(false, std::memory_order_relaxed);
+  share.LayerDrawn = false;
   SideViews side{window, smallImage, mainImage, w, g, views, timer, cache};
   {
     FinishOnExit finish(cache.Worker);
     cache.Worker.Start(&DrawSideViews, &side);
-    DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main, &share, &cache.Worker);
+    const auto start = Clock::now();
+    DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main, &share);
+    share.MainOther = Seconds(Clock::now() - start) - share.MainTrains - share.MainWait;
   }
   cache.Worker.Wait();
   Rebalance(share);

@@ -1,6 +1,7 @@
 // Composing a view: ground, patchwork, maps, grid, tracks, trains, items, marks, panels.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,10 +45,15 @@ struct ViewBuffers {
 struct TrainShare {
   int From = kMaxSlot + 1;  // kMaxSlot + 1: the main thread draws every train
   Image Layer;
+  // Set by the side thread once it is done with Layer (first thing, before the small
+  // views), however that ends; LayerDrawn when it was drawn in full.
+  std::atomic<bool> LayerDone{false};
+  bool LayerDrawn = false;
   double SideTrains = 0;    // trains the side thread takes, smoothed over frames
   // The last frame, in seconds: each thread's work besides the main view's trains, and
   // the trains each drew with the time they took.
   double MainOther = 0, MainTrains = 0, SideOther = 0, SideTrainsTime = 0;
+  double MainWait = 0;      // the main thread waiting for the layer
   int MainCount = 0, SideCount = 0;
 };
 
