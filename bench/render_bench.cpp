@@ -124,6 +124,9 @@ struct Scene {
   Image mainImage{478, 478};
   Image smallImage{158, 158};
   FrameCache cache;  // kept from frame to frame, as the program keeps it
+
+  // The four pictures of a frame, for the fills its cost is compared with.
+  std::vector<Image*> FrameImages() { return {&mainImage, &smallImage, &smallImage, &smallImage}; }
 };
 
 // The start-up world as the first pass shows it: ground, ten tracks, turnouts, eight
@@ -195,7 +198,7 @@ void BM_RenderFrame_Builtin(benchmark::State& state) {
   BuiltinScene(s);
   s.views.main.MapActive = state.range(0) ? -1 : 0;
   s.views.main.GridOn = state.range(1) ? -1 : 0;
-  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
+  Measure(state, s.FrameImages(), [&] {
     Views views = s.views;
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
@@ -213,7 +216,7 @@ void BM_RenderFrame_BuiltinOverlays(benchmark::State& state) {
   s.g.OhdFps = 1;
   s.g.Ctrl = 1;
   s.g.SelItem = 1;
-  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
+  Measure(state, s.FrameImages(), [&] {
     Views views = s.views;
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
@@ -239,7 +242,7 @@ BENCHMARK(BM_DrawMaps_Covering);
 void BM_RenderFrame_Heavy(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
+  Measure(state, s.FrameImages(), [&] {
     Views views = s.views;
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
   });
@@ -250,7 +253,7 @@ BENCHMARK(BM_RenderFrame_Heavy)->Unit(benchmark::kMillisecond);
 void BM_Pass_Heavy(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] {
+  Measure(state, s.FrameImages(), [&] {
     StepAllTrains(s.w);
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
   });
@@ -263,14 +266,14 @@ BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
 void BM_Heavy_Step(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] { StepAllTrains(s.w); });
+  Measure(state, s.FrameImages(), [&] { StepAllTrains(s.w); });
 }
 BENCHMARK(BM_Heavy_Step)->Unit(benchmark::kMillisecond);
 
 void BM_Heavy_Prepare(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
-  Measure(state, {&s.mainImage, &s.smallImage, &s.smallImage, &s.smallImage}, [&] { PrepareFrame(s.w, s.cache); });
+  Measure(state, s.FrameImages(), [&] { PrepareFrame(s.w, s.cache); });
 }
 BENCHMARK(BM_Heavy_Prepare)->Unit(benchmark::kMillisecond);
 

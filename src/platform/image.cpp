@@ -140,10 +140,11 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= img.Width && x2 >= img.Width) ||
       (y1 >= img.Height && y2 >= img.Height))
     return;
+  const bool inside = x1 >= 0 && y1 >= 0 && x2 >= 0 && y2 >= 0 && x1 < img.Width &&
+                      x2 < img.Width && y1 < img.Height && y2 < img.Height;
   // A solid line of one or two pixels inside the image (a model seen from afar): its ends
   // are its pixels.
-  if (style == 0xFFFF && std::llabs(x2 - x1) <= 1 && std::llabs(y2 - y1) <= 1 && x1 >= 0 && y1 >= 0 && x2 >= 0 &&
-      y2 >= 0 && x1 < img.Width && x2 < img.Width && y1 < img.Height && y2 < img.Height) {
+  if (inside && style == 0xFFFF && std::llabs(x2 - x1) <= 1 && std::llabs(y2 - y1) <= 1) {
     img.Row(static_cast<int32_t>(y1))[x1] = color;
     img.Row(static_cast<int32_t>(y2))[x2] = color;
     return;
@@ -165,8 +166,6 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
   }
 
   int64_t lo = 0, hi = s.n;
-  const bool inside = x1 >= 0 && y1 >= 0 && x2 >= 0 && y2 >= 0 && x1 < img.Width &&
-                      x2 < img.Width && y1 < img.Height && y2 < img.Height;
   if (!inside) {
     // Major axis: major0 + k * step inside 0 .. limit - 1, solved directly.
     if (s.majorStep > 0) {

@@ -6,7 +6,6 @@ namespace velmora {
 
 namespace {
 
-constexpr uint32_t kUnset = kUnsetPixel;
 // Runs of one colour at least this long are kept as spans (filled at memory speed).
 constexpr size_t kSpanLength = 16;
 
@@ -43,14 +42,14 @@ Image& LayerCache::BlankLike(const Image& target) {
 
 void BlankLayerLike(const Image& target, Image& layer) {
   layer.Width = target.Width, layer.Height = target.Height, layer.Pitch = target.Pitch;
-  layer.Pixels.assign(target.Pixels.size(), kUnset);
+  layer.Pixels.assign(target.Pixels.size(), kUnsetPixel);
 }
 
 void CopySetPixels(const Image& layer, Image& target) {
   const size_t n = std::min(layer.Pixels.size(), target.Pixels.size());
   const uint32_t* in = layer.Pixels.data();
   uint32_t* out = target.Pixels.data();
-  for (size_t i = 0; i < n; ++i) out[i] = in[i] != kUnset ? in[i] : out[i];
+  for (size_t i = 0; i < n; ++i) out[i] = in[i] != kUnsetPixel ? in[i] : out[i];
 }
 
 void LayerCache::KeepSetPixels(Entry& e) {
@@ -60,7 +59,7 @@ void LayerCache::KeepSetPixels(Entry& e) {
     const uint32_t color = px[i];
     size_t end = i + 1;
     while (end < n && px[end] == color) ++end;
-    if (color != kUnset) {
+    if (color != kUnsetPixel) {
       if (end - i >= kSpanLength)
         e.Spans.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), color});
       else
