@@ -6,6 +6,7 @@
 #   make fuzz     build the fuzz targets with clang and run each for FUZZ_SECONDS
 #   make install  build and install under PREFIX (default /usr/local; DESTDIR honoured)
 #   make deb      build the Debian package (build/velmora_*.deb)
+#   make docs     draw the pictures of docs/guide.md into docs/img with the program
 #   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
@@ -20,7 +21,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release
 PREFIX ?= /usr/local
 
-.PHONY: run test bench sanitize fuzz fuzz-long fuzz-build clean build deps deps-test deps-fuzz install deb
+.PHONY: run test bench sanitize fuzz fuzz-long fuzz-build clean build deps deps-test deps-fuzz install deb docs
 
 define ensure_packages
 	@missing=""; for p in $(1); do \
@@ -63,6 +64,11 @@ install: build
 deb: build
 	$(call ensure_packages,$(DEB_PKGS))
 	cd build && cpack -G DEB
+
+# The guide's pictures: plans of the examples and of the guide's track-language blocks,
+# and headless screenshots, all drawn by build/velmora (tests compare them pixel for pixel).
+docs: deps-test build
+	python3 tools/make_docs.py build/velmora docs/img
 
 bench: build
 	@for b in build/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -1,6 +1,5 @@
 // Plan files: the SVG read back by a real XML parser, the PNG written in bands.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -13,17 +12,7 @@ namespace {
 
 constexpr int32_t kX = 1000000000, kY = 1000000000;
 
-// RGB pixels of a PNG file; empty on failure.
-Image ReadPng(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-  png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-  Image img(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height), 0);
-  if (!png_image_finish_read(&png, nullptr, img.Pixels.data(), img.Pitch, nullptr)) return {};
-  for (uint32_t& p : img.Pixels) p &= 0xFFFFFF;
-  return img;
-}
+using test::ReadPng;
 
 // One line per polyline of the SVG, "id x,y x,y ...", as Python's XML parser reads it;
 // "parse error" when it does not parse.

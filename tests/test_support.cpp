@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -32,6 +33,17 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+Image ReadPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+  png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
+  Image img(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height), 0);
+  if (!png_image_finish_read(&png, nullptr, img.Pixels.data(), img.Pitch, nullptr)) return {};
+  for (uint32_t& p : img.Pixels) p &= 0xFFFFFF;
+  return img;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/image.h"
+
 namespace velmora::test {
 
 // A fresh empty directory under the system temp dir, removed when the object dies.
@@ -22,6 +24,8 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+// RGB pixels of a PNG file (0xRRGGBB); an empty image on failure.
+Image ReadPng(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 
 struct RunResult {
