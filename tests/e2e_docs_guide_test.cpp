@@ -127,6 +127,26 @@ TEST(DocsGuide, EveryExampleLoadsWithNothingDroppedAndNoError) {
   EXPECT_GE(examples, 5);
 }
 
+// The guide's own data file for the station ("```traindat" block), loaded into a
+// directory holding only what the guide says it needs.
+TEST(DocsGuide, TheGuidesStationDataFileLoadsAsTheGuideDescribes) {
+  const std::string guide = test::ReadFile(kSource + "/docs/guide.md");
+  const size_t start = guide.find("```traindat\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t body = start + 12, end = guide.find("```", body);
+  ASSERT_NE(end, std::string::npos);
+  test::TempDir dir;
+  test::WriteFile(dir.File("traindat.txt"), guide.substr(body, end - body));
+  test::WriteFile(dir.File("trainini.txt"), "groundcolor\n0x106010\n");
+  test::WriteFile(dir.File("trainmod.txt"), "# no models of its own\n");
+  test::WriteFile(dir.File("load.txt"), kLoadScript);
+  const auto run = test::RunVelmora("--headless --seed 1 --script " + dir.File("load.txt") + " --data-dir " + dir.Path());
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  const std::string log = test::ReadFile(dir.File("trainlog.txt"));
+  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+  EXPECT_NE(log.find("Loaded: 2 tracks, 2 turnouts, 1 train, 0 items\r\n"), std::string::npos) << log;
+}
+
 std::vector<std::string> PngNames(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir))
