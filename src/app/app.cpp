@@ -10,13 +10,13 @@
 
 #include "app/data_dir.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
 #include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
-#include "platform/sdl_platform.h"
 #include "render/frame.h"
 #include "render/text.h"
 #include "sim/train_motion.h"
@@ -169,7 +169,7 @@ int RunProgram(int argc, char** argv) {
   if (!opt.HasDataDir) opt.DataDir = DefaultDataDir();
   if (!opt.ExportPlan.empty()) return RunPlanExport(opt, SeedOf(opt));
   std::unique_ptr<Platform> platform =
-      opt.Headless ? MakeHeadless(opt, error) : MakeSdlPlatform(opt.Scale, error);
+      opt.Headless ? MakeHeadless(opt, error) : OpenWindow(opt.Scale, error);
   if (!platform) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
