@@ -26,7 +26,33 @@ std::string InstalledSampleDir() {
   return WithSlash(sample.string());
 }
 
+// The first line xdg-user-dir prints for PICTURES; "" when it is missing or fails.
+std::string XdgPicturesDir() {
+  std::FILE* p = popen("xdg-user-dir PICTURES 2>/dev/null", "r");
+  if (!p) return {};
+  char line[4096];
+  std::string dir;
+  if (std::fgets(line, sizeof line, p)) dir = line;
+  if (pclose(p) != 0) return {};
+  while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+  return dir;
+}
+
 }  // namespace
+
+std::string UserPicturesDir(const std::string& xdgPictures, const char* home) {
+  const std::string homeDir = home && home[0] == '/' ? WithSlash(home) : std::string();
+  if (!xdgPictures.empty() && xdgPictures[0] == '/' && WithSlash(xdgPictures) != homeDir)
+    return WithSlash(xdgPictures) + "Velmora/";
+  if (homeDir.empty()) return {};
+  return homeDir + "Pictures/Velmora/";
+}
+
+std::string PicturesDir(const std::string& dataDir) {
+  if (InstalledSampleDir().empty()) return dataDir;
+  const std::string dir = UserPicturesDir(XdgPicturesDir(), std::getenv("HOME"));
+  return dir.empty() ? dataDir : dir;
+}
 
 std::string UserDataDir(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && xdgDataHome[0] == '/') return WithSlash(xdgDataHome) + "velmora/";

@@ -11,8 +11,8 @@ namespace {
 
 const std::string kRule(65, '=');
 
-// 50 lines, drawn 8 pixels apart: the page is 400 pixels high.
-const std::array<std::string, 50> kHelpPage = {
+// 58 lines, drawn 8 pixels apart: the page is 464 pixels high, within the 478 of the view.
+const std::array<std::string, 58> kHelpPage = {
     kRule,
     "Velmora V 0.34",
     kRule,
@@ -52,14 +52,22 @@ const std::array<std::string, 50> kHelpPage = {
     "             Use Pg-up/down to zoom while dragging a track",
     "Rotate:      <, >",
     "Edit:        e",
+    "             in the editor: u turnout, + - cursor, f s l r L R E",
+    "             segment, Ins Del segment, 0..9 d digit, Space mark,",
+    "             i signals, o c open/close the track, e leave",
     "Input Name:  i",
+    "New/Delete:  n train or item, Ins track, Del selected or all",
     "",
     kRule,
     "Extras",
     kRule,
+    "Help:        F1 this page, F2 help panels, F3 overlay",
     "Show grid:   g (on/off)",
-    "Show map:    m (on/off)",
+    "Show map:    m land map, M map bitmaps (on/off)",
     "Debug info:  d (on/off)",
+    "Files:       F save, f load (adds to the world)",
+    "Pictures:    p plan of the layout, F12 screenshot (also here)",
+    "Window:      Alt+Enter full screen, F11 whole or fill scale",
     "",
     "Quit:        ESC, Alt+F4",
     "Undo:        Ctrl+Z, redo: Ctrl+Y or Ctrl+Shift+Z",
@@ -74,9 +82,14 @@ void ShowHelpScreen(App& app) {
     DrawText6(app.mainImage, kHelpPage[i], 0, 8.0 * static_cast<double>(i), 0xFFFFFF);
   BlitAlpha(app.window, app.mainImage, 0, 0, 200);
   app.platform.Present(app.window);
-  for (;;) {  // any key closes the page, ESC included; the key is dropped
+  for (;;) {  // any other key closes the page, ESC included; the key is dropped
     app.platform.Sleep(10);
-    if (!ReadModalKey(app).empty()) return;
+    const std::string key = ReadModalKey(app);
+    if (key == kKeyF12) {
+      SaveScreenshot(app, app.window);
+    } else if (!key.empty()) {
+      return;
+    }
   }
 }
 
