@@ -16,13 +16,15 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
-// <prefix>/share/velmora/data/ of the running program when it is installed; "" otherwise.
+// <prefix>/share/velmora/data/ of the running program when it is installed (as
+// <prefix>/games/velmora, or <prefix>/bin/velmora); "" otherwise.
 std::string InstalledSampleDir() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   const fs::path sample = exe.parent_path().parent_path() / "share" / "velmora" / "data";
-  if (exe.parent_path().filename() != "bin" || !fs::is_regular_file(sample / "trainini.txt", ec)) return {};
+  const fs::path bin = exe.parent_path().filename();
+  if ((bin != "games" && bin != "bin") || !fs::is_regular_file(sample / "trainini.txt", ec)) return {};
   return WithSlash(sample.string());
 }
 

@@ -6,7 +6,7 @@
 namespace velmora {
 
 // An installed program (its sample data in <prefix>/share/velmora/data/ beside
-// <prefix>/bin/velmora) uses the user's data directory, filled with the sample data on
+// <prefix>/games/velmora) uses the user's data directory, filled with the sample data on
 // its first start; a program run from its build tree keeps ./data/. Problems are
 // reported on stderr; the directory is returned all the same. Always ends with '/'.
 std::string DefaultDataDir();
