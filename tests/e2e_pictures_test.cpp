@@ -151,13 +151,17 @@ TEST(PictureKeysTest, ScreenshotsShowNoBannerWhichStaysFourSeconds) {
   WriteFile(dir.File("trainini.txt"), "");
   WriteFile(dir.File("s.txt"), "pass 2\nkey F12\npass 3\nkey F12\npass 3\nkey p\npass 3\nkey F12\npass 370\n"
                                    "screenshot " + dir.File("at-3.7s.png") + "\npass 60\n"
-                                   "screenshot " + dir.File("at-4.3s.png") + "\n");
+                                   "screenshot " + dir.File("at-4.3s.png") + "\n"
+                                   "key F1\nkey F12\nkey x\npass 2\n");
   test::RunResult r = RunVelmora("--headless --seed 3 --script " + dir.File("s.txt") + " --data-dir " + dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   for (const char* shot : {"screenshot-001.png", "screenshot-002.png", "screenshot-003.png"})
     EXPECT_LT(BannerPixels(PngPixels(dir.File(shot))), 100) << shot;
   EXPECT_GT(BannerPixels(PngPixels(dir.File("at-3.7s.png"))), 4000);
   EXPECT_LT(BannerPixels(PngPixels(dir.File("at-4.3s.png"))), 100);
+  // F12 on the help page saves the page; "x" then closes it.
+  EXPECT_EQ(PngSize(dir.File("screenshot-004.png")), std::make_pair(640u, 480u));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot-005.png")));
 }
 
 }  // namespace
