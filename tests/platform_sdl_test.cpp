@@ -217,7 +217,8 @@ TEST(SdlWindowTest, WindowManagerCannotShrinkTheWindowBelowThePicture) {
 // Fill scaling (remembered from the settings file) in full screen without a window
 // manager: a 1366 x 768 screen shows the picture 1024 x 768 from x = 171, and a click
 // lands on the picture pixel shown under it. F11 goes back to whole factors and says so
-// in the settings file. The title names the layout, the data directory.
+// in the settings file. The title names the layout, the data directory, and marks it
+// once a change (a longer train) is unsaved.
 TEST(SdlWindowTest, FillScaleInFullScreenMapsAClickToThePixelShown) {
   if (std::system("command -v xvfb-run >/dev/null && command -v xwd >/dev/null && command -v xdotool >/dev/null") != 0)
     GTEST_SKIP() << "xvfb-run, xwd or xdotool missing (make test installs them)";
@@ -241,6 +242,7 @@ TEST(SdlWindowTest, FillScaleInFullScreenMapsAClickToThePixelShown) {
                       "xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 1\n"
                       "xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 2\n"
                       "xwd -root -silent -out " + after + "\n"
+                      "xdotool key 1 plus; sleep 1; xdotool getwindowname $wid >> " + dir.File("title.txt") + "\n"
                       "xdotool key F11; sleep 1\n"
                       "kill $pid; wait $pid\n");
   std::system(("xvfb-run -a -s '-screen 0 1366x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1").c_str());
@@ -258,7 +260,7 @@ TEST(SdlWindowTest, FillScaleInFullScreenMapsAClickToThePixelShown) {
   std::string dirName = dir.Path();
   dirName.pop_back();
   dirName = dirName.substr(dirName.rfind('/') + 1);
-  EXPECT_EQ(test::ReadFile(dir.File("title.txt")), dirName + " - Velmora\n");
+  EXPECT_EQ(test::ReadFile(dir.File("title.txt")), dirName + " - Velmora\n*" + dirName + " - Velmora\n");
   EXPECT_EQ(test::ReadFile(dir.File("velmora/settings.txt")), "scaling whole\n");
 }
 
