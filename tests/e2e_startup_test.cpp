@@ -158,6 +158,8 @@ TEST(RecordReplayTest, ReplayReproducesLogAndScreen) {
 }  // namespace velmora
 
 #include "app/app.h"
+#include "app/data_dir.h"
+#include "app/settings.h"
 
 namespace velmora {
 namespace {
@@ -207,6 +209,36 @@ TEST(OpenLayoutTest, WindowTitleNamesTheLayoutAndMarksUnsavedChanges) {
   EXPECT_EQ(WindowTitle("/home/ann/layouts/harbour/", true), "*harbour - Velmora");
   EXPECT_EQ(WindowTitle("/home/ann/layouts/harbour/./", false), "harbour - Velmora");
   EXPECT_EQ(WindowTitle("/", false), "/ - Velmora");
+}
+
+// Where the user's files go: the pictures folder xdg-user-dir names unless that is HOME
+// itself (no folder set), and the settings file under the config directory.
+TEST(UserPlacesTest, PicturesFolderAndSettingsFile) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* dir;
+  } pictures[] = {
+      {"/home/ann/Bilder", "/home/ann", "/home/ann/Bilder/Velmora/"},
+      {"/home/ann/Bilder/", "/home/ann", "/home/ann/Bilder/Velmora/"},
+      {"/home/ann", "/home/ann", "/home/ann/Pictures/Velmora/"},   // nothing set: HOME
+      {"", "/home/ann/", "/home/ann/Pictures/Velmora/"},           // xdg-user-dir missing
+      {"relative", "/home/ann", "/home/ann/Pictures/Velmora/"},
+      {"", nullptr, ""},
+  };
+  for (const auto& c : pictures) EXPECT_EQ(UserPicturesDir(c.xdg, c.home), c.dir) << c.xdg;
+  EXPECT_EQ(SettingsPath("/cfg", "/home/ann"), "/cfg/velmora/settings.txt");
+  EXPECT_EQ(SettingsPath("cfg", "/home/ann"), "/home/ann/.config/velmora/settings.txt");
+  EXPECT_EQ(SettingsPath(nullptr, nullptr), "");
+
+  TempDir dir;
+  const std::string path = dir.File("deep/velmora/settings.txt");
+  EXPECT_EQ(LoadSettings(path).Shown, Scaling::Whole);  // no file yet
+  ASSERT_TRUE(SaveSettings(path, Settings{Scaling::Fill}));
+  EXPECT_EQ(LoadSettings(path).Shown, Scaling::Fill);
+  WriteFile(path, "scaling sideways\r\nnoise\n");
+  EXPECT_EQ(LoadSettings(path).Shown, Scaling::Whole);
+  EXPECT_EQ(LoadSettings(dir.Path()).Shown, Scaling::Whole);  // a directory
 }
 
 }  // namespace
