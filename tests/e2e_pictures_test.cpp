@@ -134,12 +134,12 @@ std::vector<uint8_t> PngPixels(const std::string& path) {
 }
 
 // Pixels of the status banner's colour in the middle of the main view (a 640-wide shot).
-int BannerPixels(const std::vector<uint8_t>& rgb) {
+int BannerPixels(const std::vector<uint8_t>& rgb, uint32_t color = 0x104020) {
   int n = 0;
   for (size_t y = 230; y < 250 && !rgb.empty(); ++y)
     for (size_t x = 40; x < 440; ++x) {
       const uint8_t* p = &rgb[(y * 640 + x) * 3];
-      n += p[0] == 0x10 && p[1] == 0x40 && p[2] == 0x20;
+      n += (uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) == color;
     }
   return n;
 }
@@ -152,16 +152,19 @@ TEST(PictureKeysTest, ScreenshotsShowNoBannerWhichStaysFourSeconds) {
   WriteFile(dir.File("s.txt"), "pass 2\nkey F12\npass 3\nkey F12\npass 3\nkey p\npass 3\nkey F12\npass 370\n"
                                    "screenshot " + dir.File("at-3.7s.png") + "\npass 60\n"
                                    "screenshot " + dir.File("at-4.3s.png") + "\n"
-                                   "key F1\nkey F12\nkey x\npass 2\n");
+                                   "key F12\npass 3\nkey F1\nkey F12\nkey x\npass 2\n");
   test::RunResult r = RunVelmora("--headless --seed 3 --script " + dir.File("s.txt") + " --data-dir " + dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   for (const char* shot : {"screenshot-001.png", "screenshot-002.png", "screenshot-003.png"})
     EXPECT_LT(BannerPixels(PngPixels(dir.File(shot))), 100) << shot;
   EXPECT_GT(BannerPixels(PngPixels(dir.File("at-3.7s.png"))), 4000);
   EXPECT_LT(BannerPixels(PngPixels(dir.File("at-4.3s.png"))), 100);
-  // F12 on the help page saves the page; "x" then closes it.
-  EXPECT_EQ(PngSize(dir.File("screenshot-004.png")), std::make_pair(640u, 480u));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot-005.png")));
+  // F12 on the help page saves the page; "x" then closes it. The page is blended over the
+  // last frame, drawn again without the banner of the screenshot just before.
+  const std::vector<uint8_t> page = PngPixels(dir.File("screenshot-005.png"));
+  ASSERT_EQ(page.size(), 640u * 480u * 3u);
+  EXPECT_LT(BannerPixels(page, 0x105914), 100);  // the page at alpha 200 over the banner
+  EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot-006.png")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "render/frame.h"
 #include "render/text.h"
 
 namespace velmora {
@@ -73,20 +74,39 @@ const std::array<std::string, 58> kHelpPage = {
     "Undo:        Ctrl+Z, redo: Ctrl+Y or Ctrl+Shift+Z",
 };
 
-}  // namespace
-
-void ShowHelpScreen(App& app) {
+// The page in MainImage, blended over the window as it is, and shown.
+void ShowPage(App& app) {
   const View& v = app.v();
   FillBox(app.mainImage, 0, 0, v.SizeX - 1, v.SizeY - 1, 0x106010);
   for (size_t i = 0; i < kHelpPage.size(); ++i)
     DrawText6(app.mainImage, kHelpPage[i], 0, 8.0 * static_cast<double>(i), 0xFFFFFF);
   BlitAlpha(app.window, app.mainImage, 0, 0, 200);
   app.platform.Present(app.window);
+}
+
+// F12 on the page: the window as shown. When the last frame still carries an earlier
+// picture's status, the frame is drawn again without it first.
+void ScreenshotOfPage(App& app) {
+  if (app.desktop.HeldUntil > 0) {
+    app.desktop.HeldUntil = 0;
+    app.g.StatusTime = 0;
+    RenderFrame(app.window, app.mainImage, app.smallImage, app.world, app.g, app.views,
+                [&app] { return app.Timer(); }, app.frameCache);
+    Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
+    ShowPage(app);
+  }
+  SaveScreenshot(app, app.window);
+}
+
+}  // namespace
+
+void ShowHelpScreen(App& app) {
+  ShowPage(app);
   for (;;) {  // any other key closes the page, ESC included; the key is dropped
     app.platform.Sleep(10);
     const std::string key = ReadModalKey(app);
     if (key == kKeyF12) {
-      SaveScreenshot(app, app.window);
+      ScreenshotOfPage(app);
     } else if (!key.empty()) {
       return;
     }
