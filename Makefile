@@ -5,14 +5,14 @@
 #   make sanitize build and run every test under ASan + UBSan (build-asan/)
 #   make fuzz     build the fuzz targets with clang and run each for FUZZ_SECONDS
 #   make install  build and install under PREFIX (default /usr/local; DESTDIR honoured)
-#   make deb      build the Debian package (build/velmora_*.deb)
+#   make deb      build the Debian package (build/velmora_*.deb) and check it with lintian
 #   make docs     draw the pictures of docs/guide.md into docs/img with the program
 #   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
 BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream
-DEB_PKGS   := dpkg-dev file
+TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream openbox lintian
+DEB_PKGS   := dpkg-dev file lintian
 FUZZ_PKGS  := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_LONG_SECONDS ?= 3600
@@ -64,6 +64,7 @@ install: build
 deb: build
 	$(call ensure_packages,$(DEB_PKGS))
 	cd build && cpack -G DEB
+	lintian --fail-on error,warning build/velmora_*.deb
 
 # The guide's pictures: plans of the examples and of the guide's track-language blocks,
 # and headless screenshots, all drawn by build/velmora (tests compare them pixel for pixel).

@@ -1,51 +1,47 @@
-// Draws the program's icon with its own drawing code: a train with two cars on a straight
-// track running north-east, seen from above in the program's colours. Run by the build:
-// make_icon FILE.png
-#include <cstdio>
+// Draws the program's icon with its own drawing code (render/app_icon.cpp) at every size
+// the desktop asks for. Run by the build: make_icon DIR writes DIR/SIZE/org.velmora.Velmora.png
+// for SIZE 24, 32, 48, 64, 128 and 256.
+#include <png.h>
 
-#include "models/builders.h"
-#include "platform/bmp.h"
-#include "render/frame.h"
-#include "sim/train_motion.h"
-#include "world/editing.h"
-#include "world/track_language.h"
-#include "world/view.h"
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "render/app_icon.h"
 
 using namespace velmora;
 
+namespace {
+
+// The icon's 0xAARRGGBB pixels, little-endian in memory: B, G, R, A.
+bool WriteRgbaPng(const std::string& path, const Image& icon) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(icon.Width);
+  png.height = static_cast<png_uint_32>(icon.Height);
+  png.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, icon.Pixels.data(), icon.Pitch, nullptr) != 0;
+  png_image_free(&png);
+  return ok;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon FILE.png\n");
+    std::fprintf(stderr, "usage: make_icon DIR\n");
     return 2;
   }
-  constexpr int kSize = 256;
-  World w;
-  Control g;
-  Random rng(1);
-  const Log log;
-  w.Tracks[1] = BuildTrack(log, "Icon", "f*8", 1000000000, 1000000000, 0, 448);
-  CreateBuiltinModels(w, rng);
-  // Red Train with two Brown Cars, its front near the far end.
-  NewTrain(w, log, 1, 0, 4, 2);
-  Train& t = *w.Trains[1];
-  for (int i = 0; i < 6 && t.Seg->Next; ++i) t.Seg = t.Seg->Next;
-  StepTrain(t);
-
-  // The middle of the train in the middle of the picture, the train across most of it.
-  TrainPoint back;
-  TrainPoints(t, [&](int, TrainPoint p) {
-    back = p;
-    return true;
-  });
-  View v;
-  v.SizeX = v.SizeY = kSize;
-  v.Scale = 200;
-  CentreOn(v, (int64_t{t.X} + back.X) / 2, (int64_t{t.Y} + back.Y) / 2);
-  Image icon(kSize, kSize);
-  RenderView(icon, w, g, v, 0, [] { return 0.0; });
-  if (!SavePng(argv[1], icon)) {
-    std::fprintf(stderr, "make_icon: can't write %s\n", argv[1]);
-    return 1;
+  for (int size : {24, 32, 48, 64, 128, 256}) {
+    const std::string dir = std::string(argv[1]) + "/" + std::to_string(size);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = dir + "/org.velmora.Velmora.png";
+    if (ec || !WriteRgbaPng(path, DrawAppIcon(size))) {
+      std::fprintf(stderr, "make_icon: can't write %s\n", path.c_str());
+      return 1;
+    }
   }
   return 0;
 }

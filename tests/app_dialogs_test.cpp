@@ -260,7 +260,7 @@ TEST(LineEditorTest, DrawsBoxTextAndCursorIntoTheMainImage) {
 
 // ---------------------------------------------------------------- help page
 
-TEST(HelpScreenTest, PageCoversTheTop400PixelsAndAnyKeyClosesIt) {
+TEST(HelpScreenTest, PageCoversTheTop464PixelsAndAnyKeyClosesIt) {
   Fixture f;
   Fill(f.app.window, 0x000000);
   f.Queue({"\x1b", "n"});
@@ -274,10 +274,10 @@ TEST(HelpScreenTest, PageCoversTheTop400PixelsAndAnyKeyClosesIt) {
     return false;
   };
   EXPECT_TRUE(rowHasText(0));   // rule
-  EXPECT_TRUE(rowHasText(48));  // "Quit: ..."
-  EXPECT_FALSE(rowHasText(47));
-  EXPECT_TRUE(rowHasText(49));  // "Undo: ..."
-  for (int line = 50; line < 59; ++line) EXPECT_FALSE(rowHasText(line)) << line;
+  EXPECT_TRUE(rowHasText(56));  // "Quit: ..."
+  EXPECT_FALSE(rowHasText(55));
+  EXPECT_TRUE(rowHasText(57));  // "Undo: ..."
+  EXPECT_FALSE(rowHasText(58));
   EXPECT_EQ(GetPixel(img, 477, 477), 0x106010u);
   // Blended at alpha 200 over black: 0x10 -> 12, 0x60 -> 75.
   EXPECT_EQ(GetPixel(f.platform.presented, 470, 470), 0x0C4B0Cu);

@@ -35,20 +35,26 @@ std::string InstallInto(const TempDir& dir) {
 TEST(InstallTest, InstalledProgramMakesAndUsesTheUserDataDirectory) {
   TempDir dir;
   const std::string prefix = InstallInto(dir);
-  const std::string bin = prefix + "/bin/velmora";
+  const std::string bin = prefix + "/games/velmora";
   ASSERT_TRUE(Exists(bin));
   EXPECT_TRUE(Exists(prefix + "/share/velmora/data/trainini.txt"));
   EXPECT_FALSE(Exists(prefix + "/share/velmora/data/trainlog.txt"));
 
-  png_image icon{};
-  icon.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(
-      &icon, (prefix + "/share/icons/hicolor/256x256/apps/org.velmora.Velmora.png").c_str()));
-  EXPECT_EQ(icon.width, 256u);
-  png_image_free(&icon);
+  for (const unsigned size : {24u, 32u, 48u, 256u}) {
+    png_image icon{};
+    icon.version = PNG_IMAGE_VERSION;
+    const std::string n = std::to_string(size);
+    ASSERT_TRUE(png_image_begin_read_from_file(
+        &icon, (prefix + "/share/icons/hicolor/" + n + "x" + n + "/apps/org.velmora.Velmora.png").c_str()));
+    EXPECT_EQ(icon.width, size);
+    EXPECT_EQ(icon.height, size);
+    EXPECT_NE(icon.format & PNG_FORMAT_FLAG_ALPHA, 0u) << size;  // the plate's corners are clear
+    png_image_free(&icon);
+  }
 
-  // First start with a fresh HOME: the sample data is copied, the log written there.
-  WriteFile(dir.File("s.txt"), "pass 2\n");
+  // First start with a fresh HOME: the sample data is copied, the log written there; a
+  // screenshot goes into the pictures folder.
+  WriteFile(dir.File("s.txt"), "pass 2\nkey F12\npass 2\n");
   const std::string home = dir.File("home");
   std::filesystem::create_directory(home);
   const std::string run = " " + bin + " --headless --script " + dir.File("s.txt") + " >" + dir.File("out.txt") + " 2>&1";
@@ -58,6 +64,8 @@ TEST(InstallTest, InstalledProgramMakesAndUsesTheUserDataDirectory) {
   EXPECT_TRUE(Exists(data + "land_c0_r0.bmp"));
   EXPECT_NE(ReadFile(data + "trainlog.txt").find("Velmora Logfile"), std::string::npos);
   EXPECT_FALSE(Exists(dir.File("data")));
+  EXPECT_TRUE(Exists(home + "/Pictures/Velmora/screenshot-001.png"));
+  EXPECT_FALSE(Exists(data + "screenshot-001.png"));
 
   // Later starts keep what the user changed; XDG_DATA_HOME moves the directory.
   WriteFile(data + "trainini.txt", "# mine\r\n");
@@ -73,9 +81,35 @@ TEST(InstallTest, DesktopEntryAndAppStreamMetadataValidate) {
   if (Shell("command -v desktop-file-validate >/dev/null") != 0)
     GTEST_SKIP() << "desktop-file-validate missing (make test installs desktop-file-utils)";
   EXPECT_EQ(Shell("desktop-file-validate " + share + "applications/org.velmora.Velmora.desktop"), 0);
+  // The layout type the entry opens is declared for traindat.txt.
+  const std::string mime = ReadFile(share + "mime/packages/org.velmora.Velmora.xml");
+  EXPECT_NE(mime.find("<mime-type type=\"application/x-velmora-layout\">"), std::string::npos) << mime;
+  EXPECT_NE(mime.find("<glob pattern=\"traindat.txt\""), std::string::npos) << mime;
+  EXPECT_NE(ReadFile(share + "applications/org.velmora.Velmora.desktop").find("MimeType=application/x-velmora-layout;"),
+            std::string::npos);
   if (Shell("command -v appstreamcli >/dev/null") != 0)
     GTEST_SKIP() << "appstreamcli missing (make test installs appstream)";
   EXPECT_EQ(Shell("appstreamcli validate --no-net " + share + "metainfo/org.velmora.Velmora.metainfo.xml"), 0);
+}
+
+// The Debian package as `make deb` builds it, checked by lintian: no error, no warning.
+TEST(InstallTest, PackagePassesLintian) {
+  if (Shell("command -v lintian >/dev/null && command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null") != 0)
+    GTEST_SKIP() << "lintian, cpack or dpkg-dev missing (CI installs them)";
+  TempDir dir;
+  ASSERT_EQ(Shell("cpack -G DEB --config " + std::string(VELMORA_BUILD_DIR) + "/CPackConfig.cmake -B " + dir.Path() +
+                  " >" + dir.File("cpack.txt") + " 2>&1"),
+            0)
+      << ReadFile(dir.File("cpack.txt"));
+  std::string deb;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    if (e.path().extension() == ".deb") deb = e.path().string();
+  ASSERT_FALSE(deb.empty()) << ReadFile(dir.File("cpack.txt"));
+  const int status = Shell("lintian --fail-on error,warning " + deb + " >" + dir.File("lintian.txt") + " 2>&1");
+  EXPECT_EQ(status, 0) << ReadFile(dir.File("lintian.txt"));
+  // The binary inside is stripped and hardened.
+  ASSERT_EQ(Shell("dpkg-deb -x " + deb + " " + dir.File("root")), 0);
+  EXPECT_EQ(Shell("file " + dir.File("root/usr/games/velmora") + " | grep -q ', stripped'"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "io/data_file.h"
 #include "io/model_file.h"
@@ -77,7 +79,33 @@ TEST(ExportPlanTest, BadArgumentsAndUnwritableFiles) {
   }
   test::RunResult r = RunVelmora("--export-plan " + dir.File("none/p.png") + " --data-dir " + dir.Path());
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_NE(r.Output.find("Can't write " + dir.File("none/p.png")), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Can't write " + dir.File("none/p.png") + ": No such file or directory"), std::string::npos)
+      << r.Output;
+  for (const char* name : {"p.jpg", "p", "p.png.txt", ".png"}) {
+    r = RunVelmora("--export-plan " + dir.File(name) + " --data-dir " + dir.Path());
+    EXPECT_EQ(r.ExitCode, 2) << name;
+    EXPECT_NE(r.Output.find("--export-plan writes .png, .svg or .pdf files, not '" + dir.File(name) + "'"),
+              std::string::npos)
+        << r.Output;
+    EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+  }
+}
+
+// The export runs beside a program on the same directory: its log stays as it was, and
+// the export's own messages go to stderr without a prompt for a key.
+TEST(ExportPlanTest, LeavesTheLogAloneAndReportsOnStderr) {
+  TempDir dir;
+  WriteFile(dir.File("trainlog.txt"), "the running program's log");
+  WriteFile(dir.File("trainini.txt"), "frobnicate\r\n");
+  test::RunResult r = RunVelmora("--export-plan " + dir.File("p.png") + " --data-dir " + dir.Path());
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Output.find("velmora: Error in trainini.txt, line 1"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("press"), std::string::npos) << r.Output;
+  WriteFile(dir.File("trainini.txt"), "");
+  r = RunVelmora("--export-plan " + dir.File("p.png") + " --data-dir " + dir.Path());
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_EQ(r.Output, "");
+  EXPECT_EQ(ReadFile(dir.File("trainlog.txt")), "the running program's log");
 }
 
 TEST(PictureKeysTest, F12WritesTheLowestFreeNumbersAndPWritesAPlan) {
@@ -92,6 +120,51 @@ TEST(PictureKeysTest, F12WritesTheLowestFreeNumbersAndPWritesAPlan) {
   EXPECT_EQ(ReadFile(dir.File("screenshot-002.png")), "taken");
   EXPECT_EQ(PngSize(dir.File("screenshot-003.png")), std::make_pair(640u, 480u));
   EXPECT_EQ(PngSize(dir.File("plan-001.png")).first, 4096u);
+}
+
+// RGB pixels of a PNG file; empty when it is not one.
+std::vector<uint8_t> PngPixels(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+// Pixels of the status banner's colour in the middle of the main view (a 640-wide shot).
+int BannerPixels(const std::vector<uint8_t>& rgb, uint32_t color = 0x104020) {
+  int n = 0;
+  for (size_t y = 230; y < 250 && !rgb.empty(); ++y)
+    for (size_t x = 40; x < 440; ++x) {
+      const uint8_t* p = &rgb[(y * 640 + x) * 3];
+      n += (uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) == color;
+    }
+  return n;
+}
+
+// The banner of one picture never shows in the next; it names the file by its full path
+// and stays for 4 seconds of program time (the headless clock: 10 ms a pass).
+TEST(PictureKeysTest, ScreenshotsShowNoBannerWhichStaysFourSeconds) {
+  TempDir dir;
+  WriteFile(dir.File("trainini.txt"), "");
+  WriteFile(dir.File("s.txt"), "pass 2\nkey F12\npass 3\nkey F12\npass 3\nkey p\npass 3\nkey F12\npass 370\n"
+                                   "screenshot " + dir.File("at-3.7s.png") + "\npass 60\n"
+                                   "screenshot " + dir.File("at-4.3s.png") + "\n"
+                                   "key F12\npass 3\nkey F1\nkey F12\nkey x\npass 2\n");
+  test::RunResult r = RunVelmora("--headless --seed 3 --script " + dir.File("s.txt") + " --data-dir " + dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  for (const char* shot : {"screenshot-001.png", "screenshot-002.png", "screenshot-003.png"})
+    EXPECT_LT(BannerPixels(PngPixels(dir.File(shot))), 100) << shot;
+  EXPECT_GT(BannerPixels(PngPixels(dir.File("at-3.7s.png"))), 4000);
+  EXPECT_LT(BannerPixels(PngPixels(dir.File("at-4.3s.png"))), 100);
+  // F12 on the help page saves the page; "x" then closes it. The page is blended over the
+  // last frame, drawn again without the banner of the screenshot just before.
+  const std::vector<uint8_t> page = PngPixels(dir.File("screenshot-005.png"));
+  ASSERT_EQ(page.size(), 640u * 480u * 3u);
+  EXPECT_LT(BannerPixels(page, 0x105914), 100);  // the page at alpha 200 over the banner
+  EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot-006.png")));
 }
 
 }  // namespace

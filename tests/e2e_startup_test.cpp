@@ -93,6 +93,11 @@ TEST(CommandLineTest, BadInvocationsExitWithStatusTwo) {
       {"--scale 0", "--scale needs a number from 1 to 8"},
       {"--script x.txt", "--script needs --headless"},
       {"--headless --script /nonexistent/s.txt", "cannot read script"},
+      {"--plan-width 500", "--plan-width needs --export-plan"},
+      {"/nonexistent/layout", "can't open layout '/nonexistent/layout': No such file or directory"},
+      {"/dev/null", "'/dev/null' is not a layout: give its data directory or the traindat.txt in it"},
+      {"/tmp /tmp", "one layout at a time, not also '/tmp'"},
+      {"/tmp --data-dir /tmp", "a layout and --data-dir name two data directories"},
   };
   for (const Case& c : cases) {
     test::RunResult r = RunVelmora(c.args);
@@ -147,6 +152,93 @@ TEST(RecordReplayTest, ReplayReproducesLogAndScreen) {
   std::string shot = ReadFile(live.File("end.png"));
   EXPECT_FALSE(shot.empty());
   EXPECT_EQ(shot, ReadFile(replay.File("end.png")));
+}
+
+}  // namespace
+}  // namespace velmora
+
+#include "app/app.h"
+#include "app/data_dir.h"
+#include "app/settings.h"
+
+namespace velmora {
+namespace {
+
+// A layout is its data directory: named by itself or by its traindat.txt, with any other
+// option, it starts with its saved layout in place of the built-in world.
+TEST(OpenLayoutTest, DirectoryOrItsDataFileStartsWithTheSavedLayout) {
+  TempDir dir;
+  WriteFile(dir.File("trainini.txt"), "");
+  // The built-in world without train 1, saved as the layout.
+  WriteFile(dir.File("s.txt"), "pass 2\nkey 1\npass 1\nkey Delete\nkey y\npass 2\nkey F\nkey y\npass 2\n");
+  ASSERT_EQ(RunVelmora("--headless --script " + dir.File("s.txt") + " --data-dir " + dir.Path()).ExitCode, 0);
+  ASSERT_FALSE(ReadFile(dir.File("traindat.txt")).empty());
+  WriteFile(dir.File("save.txt"), "pass 2\nkey F\nkey y\npass 2\n");
+  for (const std::string& layout : {dir.Path(), dir.File("traindat.txt"), dir.Path() + "."}) {
+    // Saved again right away: the seven trains loaded (moved on a little) are written back.
+    test::RunResult r = RunVelmora(layout + " --headless --seed 2 --script " + dir.File("save.txt"));
+    ASSERT_EQ(r.ExitCode, 0) << layout << r.Output;
+    const std::string log = ReadFile(dir.File("trainlog.txt"));
+    EXPECT_NE(log.find("Loaded: 10 tracks, 14 turnouts, 7 trains, 14 items"), std::string::npos) << layout << log;
+    const std::string saved = ReadFile(dir.File("traindat.txt"));
+    EXPECT_EQ(saved.find("# Train 1\r\n"), std::string::npos) << layout;
+    EXPECT_NE(saved.find("# Train 8\r\n"), std::string::npos) << layout;
+  }
+  // The plan of the layout: seven trains.
+  test::RunResult plan = RunVelmora("--export-plan " + dir.File("p.svg") + " " + dir.Path());
+  ASSERT_EQ(plan.ExitCode, 0) << plan.Output;
+  const std::string svg = ReadFile(dir.File("p.svg"));
+  size_t trains = 0;  // each train's number
+  for (size_t at = svg.find("<text fill="); at != std::string::npos; at = svg.find("<text fill=", at + 1)) ++trains;
+  EXPECT_EQ(trains, 7u);
+}
+
+TEST(OpenLayoutTest, DirectoryWithoutASavedLayoutStartsWithTheBuiltInWorld) {
+  TempDir dir;
+  WriteFile(dir.File("trainini.txt"), "");
+  WriteFile(dir.File("s.txt"), "pass 2\n");
+  test::RunResult r = RunVelmora(dir.Path() + " --headless --script " + dir.File("s.txt"));
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  const std::string log = ReadFile(dir.File("trainlog.txt"));
+  EXPECT_NE(log.find("New Train(8)"), std::string::npos);
+  EXPECT_EQ(log.find("Loaded:"), std::string::npos);
+}
+
+TEST(OpenLayoutTest, WindowTitleNamesTheLayoutAndMarksUnsavedChanges) {
+  EXPECT_EQ(WindowTitle("/home/ann/layouts/harbour/", false), "harbour - Velmora");
+  EXPECT_EQ(WindowTitle("/home/ann/layouts/harbour/", true), "*harbour - Velmora");
+  EXPECT_EQ(WindowTitle("/home/ann/layouts/harbour/./", false), "harbour - Velmora");
+  EXPECT_EQ(WindowTitle("/", false), "/ - Velmora");
+}
+
+// Where the user's files go: the pictures folder xdg-user-dir names unless that is HOME
+// itself (no folder set), and the settings file under the config directory.
+TEST(UserPlacesTest, PicturesFolderAndSettingsFile) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* dir;
+  } pictures[] = {
+      {"/home/ann/Bilder", "/home/ann", "/home/ann/Bilder/Velmora/"},
+      {"/home/ann/Bilder/", "/home/ann", "/home/ann/Bilder/Velmora/"},
+      {"/home/ann", "/home/ann", "/home/ann/Pictures/Velmora/"},   // nothing set: HOME
+      {"", "/home/ann/", "/home/ann/Pictures/Velmora/"},           // xdg-user-dir missing
+      {"relative", "/home/ann", "/home/ann/Pictures/Velmora/"},
+      {"", nullptr, ""},
+  };
+  for (const auto& c : pictures) EXPECT_EQ(UserPicturesDir(c.xdg, c.home), c.dir) << c.xdg;
+  EXPECT_EQ(SettingsPath("/cfg", "/home/ann"), "/cfg/velmora/settings.txt");
+  EXPECT_EQ(SettingsPath("cfg", "/home/ann"), "/home/ann/.config/velmora/settings.txt");
+  EXPECT_EQ(SettingsPath(nullptr, nullptr), "");
+
+  TempDir dir;
+  const std::string path = dir.File("deep/velmora/settings.txt");
+  EXPECT_EQ(LoadSettings(path).Shown, Scaling::Whole);  // no file yet
+  ASSERT_TRUE(SaveSettings(path, Settings{Scaling::Fill}));
+  EXPECT_EQ(LoadSettings(path).Shown, Scaling::Fill);
+  WriteFile(path, "scaling sideways\r\nnoise\n");
+  EXPECT_EQ(LoadSettings(path).Shown, Scaling::Whole);
+  EXPECT_EQ(LoadSettings(dir.Path()).Shown, Scaling::Whole);  // a directory
 }
 
 }  // namespace

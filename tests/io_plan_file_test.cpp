@@ -93,7 +93,7 @@ TEST(PlanPngTest, EmptyLayoutAndUnwritablePathAreErrors) {
   EXPECT_EQ(error, "Nothing to draw: the layout is empty");
   f.AddTrack(1, "f*4", kX, kY);
   EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File("no/such/dir/p.png"), 512, error));
-  EXPECT_EQ(error, "Can't write " + f.dir.File("no/such/dir/p.png"));
+  EXPECT_EQ(error, "Can't write " + f.dir.File("no/such/dir/p.png") + ": No such file or directory");
   EXPECT_TRUE(ExportPlan(f.w, f.g, f.dir.File("p.PNG"), 512, error));
   EXPECT_EQ(ReadPng(f.dir.File("p.PNG")).Width, 512);
   EXPECT_FALSE(test::ReadFile(f.dir.File("p.png.tmp")).size() > 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -57,8 +58,8 @@ TEST(SdlWindowTest, WindowShowsTheProgramsPixels) {
   test::TempDir dir;
   test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
   std::string shot = dir.File("screen.xwd");
-  std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + std::string(VELMORA_BINARY) +
-                    " --scale 1 --data-dir " + dir.Path() + " >" + dir.File("out.txt") +
+  std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh -c 'XDG_CONFIG_HOME=" + dir.Path() + " " +
+                    std::string(VELMORA_BINARY) + " --scale 1 --data-dir " + dir.Path() + " >" + dir.File("out.txt") +
                     " 2>&1 & pid=$!; sleep 6; xwd -root -silent -out " + shot +
                     "; kill $pid; wait $pid' >/dev/null 2>&1";
   std::system(cmd.c_str());
@@ -90,7 +91,7 @@ TEST(SdlWindowTest, InstantClickAndKeypadKeysReachTheProgram) {
   test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
   const std::string rec = dir.File("rec.txt");
   test::WriteFile(dir.File("run.sh"),
-                  std::string(VELMORA_BINARY) + " --scale 1 --data-dir " +
+                  "XDG_CONFIG_HOME=" + dir.Path() + " " + std::string(VELMORA_BINARY) + " --scale 1 --data-dir " +
                       dir.Path() + " --record " + rec + " >" + dir.File("out.txt") + " 2>&1 &\n"
                       "pid=$!\n"
                       "for i in $(seq 300); do grep -q mouse " + rec + " 2>/dev/null && break; sleep 0.1; done\n"
@@ -165,7 +166,7 @@ TEST(SdlWindowTest, ResizedWindowShowsFactorTwoCentredAndAClickSelects) {
   test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
   const std::string before = dir.File("before.xwd"), after = dir.File("after.xwd");
   const std::string cmd =
-      "xvfb-run -a -s '-screen 0 1920x1200x24' sh -c '" + std::string(VELMORA_BINARY) +
+      "xvfb-run -a -s '-screen 0 1920x1200x24' sh -c 'XDG_CONFIG_HOME=" + dir.Path() + " " + std::string(VELMORA_BINARY) +
       " --scale 1 --seed 1 --data-dir " + dir.Path() + " >" + dir.File("out.txt") +
       " 2>&1 & pid=$!; sleep 5; wid=$(xdotool search --name Velmora | head -n 1);"
       " xdotool windowmove $wid 0 0; xdotool windowsize $wid 1400 1000; sleep 2; xwd -id $wid -silent -out " + before + ";"
@@ -192,6 +193,75 @@ TEST(SdlWindowTest, ResizedWindowShowsFactorTwoCentredAndAClickSelects) {
   // The click on the root selected its track: the root marker turns 0x5050FF.
   EXPECT_EQ(CountInBox(b, wx, wy, 12, 0x5050FF), 0);
   EXPECT_GT(CountInBox(a, wx, wy, 12, 0x5050FF), 8) << rx << "," << ry;
+}
+
+// Under a window manager the window cannot be made smaller than the picture.
+TEST(SdlWindowTest, WindowManagerCannotShrinkTheWindowBelowThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v openbox >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run, xdotool or openbox missing (make test installs them)";
+  test::TempDir dir;
+  test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  test::WriteFile(dir.File("run.sh"),
+                  "openbox >/dev/null 2>&1 & wm=$!; sleep 1\n"
+                  "XDG_CONFIG_HOME=" + dir.Path() + " " + VELMORA_BINARY + " --scale 1 --data-dir " + dir.Path() +
+                      " >" + dir.File("out.txt") + " 2>&1 & pid=$!; sleep 4\n"
+                      "wid=$(xdotool search --name Velmora | head -n 1)\n"
+                      "xdotool windowsize $wid 300 200; sleep 1\n"
+                      "xdotool getwindowgeometry $wid > " + dir.File("size.txt") + "\n"
+                      "kill $pid; wait $pid; kill $wm\n");
+  std::system(("xvfb-run -a -s '-screen 0 1024x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1").c_str());
+  const std::string size = test::ReadFile(dir.File("size.txt"));
+  EXPECT_NE(size.find("Geometry: 640x480"), std::string::npos) << size << test::ReadFile(dir.File("out.txt"));
+}
+
+// Fill scaling (remembered from the settings file) in full screen without a window
+// manager: a 1366 x 768 screen shows the picture 1024 x 768 from x = 171, and a click
+// lands on the picture pixel shown under it. F11 goes back to whole factors and says so
+// in the settings file. The title names the layout, the data directory, and marks it
+// once a change (a longer train) is unsaved.
+TEST(SdlWindowTest, FillScaleInFullScreenMapsAClickToThePixelShown) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xwd >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run, xwd or xdotool missing (make test installs them)";
+  int rx = 0, ry = 0;
+  ASSERT_TRUE(ClickableRoot(rx, ry));
+  // 1.6 screen pixels per picture pixel; the main view's image sits at (1, 1).
+  const int wx = 171 + static_cast<int>((1 + rx) * 1.6 + 0.8), wy = static_cast<int>((1 + ry) * 1.6 + 0.8);
+  test::TempDir dir;
+  test::WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  std::filesystem::create_directory(dir.File("velmora"));
+  test::WriteFile(dir.File("velmora/settings.txt"), "scaling fill\n");
+  const std::string before = dir.File("before.xwd"), after = dir.File("after.xwd");
+  test::WriteFile(dir.File("run.sh"),
+                  "XDG_CONFIG_HOME=" + dir.Path() + " " + VELMORA_BINARY + " --scale 1 --seed 1 " + dir.Path() +
+                      " >" + dir.File("out.txt") + " 2>&1 & pid=$!; sleep 4\n"
+                      "wid=$(xdotool search --name Velmora | head -n 1)\n"
+                      "xdotool getwindowname $wid > " + dir.File("title.txt") + "\n"
+                      "xdotool windowfocus --sync $wid; xdotool key alt+Return; sleep 2\n"
+                      "xwd -root -silent -out " + before + "\n"
+                      "xdotool mousemove " + std::to_string(wx) + " " + std::to_string(wy) + "; sleep 1\n"
+                      "xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 1\n"
+                      "xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 2\n"
+                      "xwd -root -silent -out " + after + "\n"
+                      "xdotool key 1 plus; sleep 1; xdotool getwindowname $wid >> " + dir.File("title.txt") + "\n"
+                      "xdotool key F11; sleep 1\n"
+                      "kill $pid; wait $pid\n");
+  std::system(("xvfb-run -a -s '-screen 0 1366x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1").c_str());
+  Capture b, a;
+  ASSERT_TRUE(ParseXwd(test::ReadFile(before), b)) << test::ReadFile(dir.File("out.txt"));
+  ASSERT_TRUE(ParseXwd(test::ReadFile(after), a));
+  // Black on both sides; the frames of the views reach from x = 171 to 1194, top to bottom.
+  for (auto [x, y] : {std::pair{0u, 400u}, {170u, 400u}, {1195u, 400u}, {1365u, 767u}})
+    EXPECT_EQ(b.At(x, y), 0u) << x << "," << y;
+  for (auto [x, y] : {std::pair{1194u, 100u}, {1194u, 700u}}) EXPECT_EQ(b.At(x, y), 0xA0A0A0u) << x << "," << y;
+  for (auto [x, y] : {std::pair{172u, 400u}, {600u, 1u}, {600u, 766u}})
+    EXPECT_NE(b.At(x, y), 0u) << x << "," << y;
+  EXPECT_EQ(CountInBox(b, wx, wy, 16, 0x5050FF), 0);
+  EXPECT_GT(CountInBox(a, wx, wy, 16, 0x5050FF), 8) << rx << "," << ry;
+  std::string dirName = dir.Path();
+  dirName.pop_back();
+  dirName = dirName.substr(dirName.rfind('/') + 1);
+  EXPECT_EQ(test::ReadFile(dir.File("title.txt")), dirName + " - Velmora\n*" + dirName + " - Velmora\n");
+  EXPECT_EQ(test::ReadFile(dir.File("velmora/settings.txt")), "scaling whole\n");
 }
 
 }  // namespace

@@ -51,3 +51,48 @@ TEST(WindowFitTest, WindowPixelsMapToTheSamePicturePixelsAtFactorsOneTwoThree) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Fill: the largest size of the picture's shape, centred; the prescale is the smallest
+// whole factor that reaches it, so the smoothing only shrinks.
+TEST(WindowFitTest, FillTakesTheLargestSizeOfThePicturesShape) {
+  const struct {
+    int32_t w, h, fitW, fitH, offX, offY, prescale;
+  } cases[] = {
+      {640, 480, 640, 480, 0, 0, 1},       {1920, 1080, 1440, 1080, 240, 0, 3},
+      {1366, 768, 1024, 768, 171, 0, 2},   {800, 1000, 800, 600, 0, 200, 2},
+      {1280, 960, 1280, 960, 0, 0, 2},     {1281, 961, 1281, 960, 0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    const WindowFit f = FitPicture(c.w, c.h, 640, 480, Scaling::Fill);
+    EXPECT_EQ(f.W, c.fitW) << c.w << "x" << c.h;
+    EXPECT_EQ(f.H, c.fitH) << c.w << "x" << c.h;
+    EXPECT_EQ(f.OffX, c.offX) << c.w << "x" << c.h;
+    EXPECT_EQ(f.OffY, c.offY) << c.w << "x" << c.h;
+    EXPECT_EQ(f.Scale, c.prescale) << c.w << "x" << c.h;
+  }
+}
+
+TEST(WindowFitTest, FillMapsThePointerToThePixelShownUnderIt) {
+  // 1366 x 768: 1.6 window pixels per picture pixel from x = 171.
+  const WindowFit f = FitPicture(1366, 768, 640, 480, Scaling::Fill);
+  const struct {
+    int32_t wx, wy, px, py;
+  } cases[] = {{171, 0, 0, 0}, {172, 1, 0, 0}, {173, 2, 1, 1}, {171 + 1023, 767, 639, 479},
+               {171 + 800, 384, 500, 240}, {171 + 801, 385, 500, 240}, {171 + 802, 386, 501, 241}};
+  for (const auto& c : cases) {
+    int32_t x = -5, y = -5;
+    EXPECT_TRUE(WindowToPicture(f, c.wx, c.wy, 640, 480, x, y)) << c.wx;
+    EXPECT_EQ(x, c.px) << c.wx;
+    EXPECT_EQ(y, c.py) << c.wy;
+  }
+  for (const auto& [x, y] : {std::pair{170, 0}, {171 + 1024, 0}}) {
+    int32_t px = 0, py = 0;
+    EXPECT_FALSE(WindowToPicture(f, x, y, 640, 480, px, py)) << x;
+  }
+}
+
+}  // namespace
+}  // namespace velmora

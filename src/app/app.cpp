@@ -10,13 +10,13 @@
 
 #include "app/data_dir.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
 #include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
-#include "platform/sdl_platform.h"
 #include "render/frame.h"
 #include "render/text.h"
 #include "sim/train_motion.h"
@@ -28,7 +28,7 @@ namespace velmora {
 
 // [SECTION] Start-up
 
-bool Startup(App& app, bool offerRecovery) {
+bool Startup(App& app, bool offerRecovery, bool writeLog) {
   Font6Mask(0, 0);  // fills the small-font table
   app.g.SegLetters = "flrLRsec";
   app.g.BitmapTime = 20;
@@ -40,7 +40,7 @@ bool Startup(App& app, bool offerRecovery) {
   ConsoleColors(app, 0xEEEEEE, 0x204020);
   ConsoleClear(app);
 
-  app.log = Log(app.g.DataDir + "trainlog.txt");
+  app.log = writeLog ? Log(app.g.DataDir + "trainlog.txt") : Log();
   if (!app.log.Create()) {
     ConsolePrint(app, "Error, can't create logfile " + app.log.Path());
     WaitAnyKey(app);
@@ -74,6 +74,7 @@ bool Startup(App& app, bool offerRecovery) {
 
   ConsolePrint(app, "<<< 5 >>>");
   PlaceBuiltinItems(app.world, app.log);
+  if (app.desktop.OpenLayout) LoadSavedLayout(app);
   if (offerRecovery) OfferRecovery(app);
 
   app.g.Ctrl = 0;
@@ -109,6 +110,7 @@ bool Pass(App& app) {
   KeyStep(app);
   LineInputStep(app);
   AutosaveTick(app);
+  DesktopStep(app);
   if (g.Render == 1) {
     Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
     app.platform.Present(app.window);
@@ -127,6 +129,8 @@ uint64_t SeedOf(const Options& opt) {
 int RunApp(Platform& platform, const Options& opt) {
   auto app = std::make_unique<App>(platform, SeedOf(opt));
   app->g.DataDir = opt.DataDir;
+  app->desktop.OpenLayout = opt.OpenLayout;
+  app->desktop.PicturesDir = PicturesDir(opt.DataDir);
   app->ui = MakeWindowUi(*app);
   if (!Startup(*app)) return 1;
   while (Pass(*app)) {
@@ -169,7 +173,7 @@ int RunProgram(int argc, char** argv) {
   if (!opt.HasDataDir) opt.DataDir = DefaultDataDir();
   if (!opt.ExportPlan.empty()) return RunPlanExport(opt, SeedOf(opt));
   std::unique_ptr<Platform> platform =
-      opt.Headless ? MakeHeadless(opt, error) : MakeSdlPlatform(opt.Scale, error);
+      opt.Headless ? MakeHeadless(opt, error) : OpenWindow(opt.Scale, error);
   if (!platform) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;

@@ -46,6 +46,17 @@ struct LineEditor {
   std::string InputOldName;     // that track's Name when the edit began
 };
 
+// The program on the desktop (app/desktop.cpp, app/pictures.cpp).
+struct DesktopState {
+  bool OpenLayout = false;      // start-up loads the data directory's saved layout
+  std::string PicturesDir;      // where "p" and F12 write; set by RunProgram, ends with '/'
+  std::string HeldStatus;       // a picture's status text, kept on screen until HeldUntil
+  double HeldUntil = 0;         // program seconds (app.Timer)
+  int Screenshot = 0;           // F12: 1 pressed, 2 waiting for a frame without the status
+  std::string Title;            // the window title last set
+  bool TitleUnsaved = false;    // the unsaved mark in Title
+};
+
 struct App {
   explicit App(Platform& p, uint64_t seed) : platform(p), rng(seed) {}
 
@@ -65,6 +76,7 @@ struct App {
   UndoHistory undo;                  // layout changes (app/undo.cpp)
   Autosave autosave;                 // unsaved work on disk (app/autosave.cpp)
   bool closing = false;              // close button pressed in a modal box (ReadModalKey)
+  DesktopState desktop;
 
   View& v() { return views.main; }
   double Timer() { return platform.Timer(); }
@@ -75,7 +87,8 @@ int RunProgram(int argc, char** argv);
 // Start-up up to the main loop: log, ini script, ground, built-in world and, when
 // `offerRecovery`, the question about unsaved work. False when the ini script failed and
 // the program must end.
-bool Startup(App& app, bool offerRecovery = true);
+// Without `writeLog` the data directory's log is left alone and nothing is logged.
+bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
 
 // [SECTION] Console (app/console.cpp)
 void ConsoleClear(App& app);
@@ -107,14 +120,28 @@ void LineInputStep(App& app);
 // [SECTION] Help screen (app/help_screen.cpp)
 void ShowHelpScreen(App& app);
 
+// [SECTION] Desktop (app/desktop.cpp)
+// With a traindat.txt in the data directory: the world emptied, the models of its
+// trainmod.txt (when there is one), then the saved layout. Nothing without one.
+void LoadSavedLayout(App& app);
+// Once per pass: a picture's status kept on screen, a screenshot waiting for its frame,
+// the window title ("*" while changes are unsaved, the layout's name).
+void DesktopStep(App& app);
+// "name - Velmora": name is the data directory's last part.
+std::string WindowTitle(const std::string& dataDir, bool unsaved);
+
 // [SECTION] Pictures (app/pictures.cpp)
 struct Options;
 // "prefix-NNN.png" with the lowest NNN (001..999) free in dir; "" when all are taken.
 std::string FreePictureName(const std::string& dir, const std::string& prefix);
-// "p": the plan as plan-NNN.png; F12: the window as screenshot-NNN.png; the name on the
-// status line.
+// "p": the plan as plan-NNN.png; F12: the window as screenshot-NNN.png, taken from the
+// next frame, drawn without the status; the path on the status line for 4 s.
 void SavePlanKey(App& app);
 void ScreenshotKey(App& app);
+// `shot` (the window as shown) as the next screenshot-NNN.png.
+void SaveScreenshot(App& app, const Image& shot);
+// Keeps a picture's status on screen and takes a waiting screenshot; called by DesktopStep.
+void PicturesStep(App& app);
 // --export-plan: start-up without a window, the saved layout if there is one, the file.
 int RunPlanExport(const Options& opt, uint64_t seed);
 

@@ -16,17 +16,45 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
-// <prefix>/share/velmora/data/ of the running program when it is installed; "" otherwise.
+// <prefix>/share/velmora/data/ of the running program when it is installed (as
+// <prefix>/games/velmora, or <prefix>/bin/velmora); "" otherwise.
 std::string InstalledSampleDir() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   const fs::path sample = exe.parent_path().parent_path() / "share" / "velmora" / "data";
-  if (exe.parent_path().filename() != "bin" || !fs::is_regular_file(sample / "trainini.txt", ec)) return {};
+  const fs::path bin = exe.parent_path().filename();
+  if ((bin != "games" && bin != "bin") || !fs::is_regular_file(sample / "trainini.txt", ec)) return {};
   return WithSlash(sample.string());
 }
 
+// The first line xdg-user-dir prints for PICTURES; "" when it is missing or fails.
+std::string XdgPicturesDir() {
+  std::FILE* p = popen("xdg-user-dir PICTURES 2>/dev/null", "r");
+  if (!p) return {};
+  char line[4096];
+  std::string dir;
+  if (std::fgets(line, sizeof line, p)) dir = line;
+  if (pclose(p) != 0) return {};
+  while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+  return dir;
+}
+
 }  // namespace
+
+std::string UserPicturesDir(const std::string& xdgPictures, const char* home) {
+  const std::string homeDir = home && home[0] == '/' ? WithSlash(home) : std::string();
+  if (!xdgPictures.empty() && xdgPictures[0] == '/' && WithSlash(xdgPictures) != homeDir)
+    return WithSlash(xdgPictures) + "Velmora/";
+  if (homeDir.empty()) return {};
+  return homeDir + "Pictures/Velmora/";
+}
+
+std::string PicturesDir(const std::string& dataDir) {
+  if (InstalledSampleDir().empty()) return dataDir;
+  const std::string dir = UserPicturesDir(XdgPicturesDir(), std::getenv("HOME"));
+  return dir.empty() ? dataDir : dir;
+}
 
 std::string UserDataDir(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && xdgDataHome[0] == '/') return WithSlash(xdgDataHome) + "velmora/";

@@ -1,8 +1,14 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace velmora {
 
@@ -22,22 +28,64 @@ bool ParseSeed(const std::string& text, uint64_t& seed) {
   return true;
 }
 
+std::string WithSlash(std::string dir) {
+  if (dir.empty()) dir = ".";
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 }  // namespace
 
+bool IsPlanFileName(const std::string& path) {
+  const std::string name = LowerCase(std::filesystem::path(path).filename().string());
+  for (const char* ext : {".png", ".svg", ".pdf"}) {
+    const size_t n = std::strlen(ext);
+    if (name.size() > n && name.compare(name.size() - n, n, ext) == 0) return true;
+  }
+  return false;
+}
+
+bool LayoutDirectory(const std::string& arg, std::string& dir, std::string& error) {
+  struct stat st{};
+  if (arg.empty() || stat(arg.c_str(), &st) != 0) {
+    error = "can't open layout '" + arg + "': " + std::strerror(arg.empty() ? ENOENT : errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    dir = WithSlash(arg);
+    return true;
+  }
+  const std::filesystem::path file(arg);
+  if (S_ISREG(st.st_mode) && file.filename() == "traindat.txt") {
+    dir = WithSlash(file.parent_path().string());
+    return true;
+  }
+  error = "'" + arg + "' is not a layout: give its data directory or the traindat.txt in it";
+  return false;
+}
+
 const char* UsageText() {
-  return "usage: velmora [options]\n"
+  return "usage: velmora [options] [LAYOUT]\n"
+         "  LAYOUT           a data directory, or the traindat.txt in one: start on it with its\n"
+         "                   saved layout in place of the built-in world\n"
          "  --data-dir DIR   data directory (ini, data, model and log files); default ./data/\n"
          "  --seed N         fixed random seed (default: from the clock)\n"
          "  --headless       no window; input from --script, virtual clock\n"
          "  --script FILE    input script for --headless (see README)\n"
          "  --record FILE    write this session's input as an input script\n"
          "  --scale N        window scale factor 1..8 (default: as large as fits)\n"
-         "  --export-plan FILE  write the layout plan (PNG, or SVG for *.svg) and exit\n"
+         "  --export-plan FILE  write the layout plan (*.png, *.svg or *.pdf) and exit\n"
          "  --plan-width N   pixels of the plan's larger side, 256..16384 (default 4096)\n"
          "  --help           this text\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+  bool layout = false;  // a layout argument seen
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& v) {
@@ -68,9 +116,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.Headless = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return false;
-      if (v.empty()) v = ".";
-      if (v.back() != '/') v += '/';
-      out.DataDir = v;
+      out.DataDir = WithSlash(v);
       out.HasDataDir = true;
     } else if (a == "--seed") {
       if (!value(v)) return false;
@@ -91,8 +137,20 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         error = "--export-plan needs a file name";
         return false;
       }
+      if (!IsPlanFileName(out.ExportPlan)) {
+        error = "--export-plan writes .png, .svg or .pdf files, not '" + out.ExportPlan + "'";
+        return false;
+      }
     } else if (a == "--plan-width") {
       if (!number(256, 16384, out.PlanWidth)) return false;
+      out.HasPlanWidth = true;
+    } else if (!a.empty() && a[0] != '-' && !layout) {
+      layout = true;
+      if (!LayoutDirectory(a, out.DataDir, error)) return false;
+      out.OpenLayout = true;
+    } else if (!a.empty() && a[0] != '-') {
+      error = "one layout at a time, not also '" + a + "'";
+      return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;
@@ -102,6 +160,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     error = "--script needs --headless";
     return false;
   }
+  if (out.HasPlanWidth && out.ExportPlan.empty()) {
+    error = "--plan-width needs --export-plan";
+    return false;
+  }
+  if (layout && out.HasDataDir) {
+    error = "a layout and --data-dir name two data directories; give one";
+    return false;
+  }
+  out.HasDataDir = out.HasDataDir || layout;
   return true;
 }
 

@@ -8,7 +8,9 @@ namespace velmora {
 
 struct Options {
   std::string DataDir = "./data/";  // always ends with '/'
-  bool HasDataDir = false;          // --data-dir given (else the default place is looked up)
+  bool HasDataDir = false;          // --data-dir or a layout given (else the default place is looked up)
+  bool OpenLayout = false;          // a layout given (DIR or DIR/traindat.txt): its save replaces
+                                    // the built-in world
   bool HasSeed = false;
   uint64_t Seed = 0;
   bool Headless = false;
@@ -17,11 +19,18 @@ struct Options {
   int Scale = 0;                    // window scale; 0 = as large as the desktop allows
   std::string ExportPlan;           // write the layout plan here and exit (no window)
   int PlanWidth = 4096;             // pixels of the plan's larger side
+  bool HasPlanWidth = false;
   bool Help = false;
 };
 
-// False with `error` set for unknown options or bad values.
+// False with `error` set for unknown options, bad values and a layout that is not a
+// directory or a traindat.txt in one.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+// The data directory of a layout named on the command line, ending with '/': DIR itself,
+// or the directory of DIR/traindat.txt. False with `error` set for anything else.
+bool LayoutDirectory(const std::string& arg, std::string& dir, std::string& error);
+// True for the file names --export-plan can write: *.png, *.svg, *.pdf (any letter case).
+bool IsPlanFileName(const std::string& path);
 const char* UsageText();
 
 }  // namespace velmora

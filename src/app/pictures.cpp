@@ -4,9 +4,11 @@
 // [SECTION] Numbered files
 // [SECTION] Keys: plan and screenshot
 // [SECTION] --export-plan
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/app.h"
 #include "app/options.h"
@@ -36,37 +38,97 @@ std::string FreePictureName(const std::string& dir, const std::string& prefix) {
 
 // [SECTION] Keys
 
+namespace {
+
+constexpr double kPictureStatusSeconds = 4.0;  // program time a picture's path stays shown
+
+// The status line names the file by its full path and keeps it for kPictureStatusSeconds.
+void PictureStatus(App& app, const std::string& text) {
+  SetStatus(app.g, text);
+  app.desktop.HeldStatus = text;
+  app.desktop.HeldUntil = app.Timer() + kPictureStatusSeconds;
+}
+
+// The pictures folder, made on first use; false with the status set when it can't be.
+bool MakePicturesDir(App& app) {
+  std::error_code ec;
+  std::filesystem::create_directories(app.desktop.PicturesDir, ec);
+  if (!ec) return true;
+  SetStatus(app.g, "Can't make " + app.desktop.PicturesDir + ": " + ec.message());
+  return false;
+}
+
+}  // namespace
+
 void SavePlanKey(App& app) {
   Control& g = app.g;
-  const std::string name = FreePictureName(g.DataDir, "plan");
+  if (!MakePicturesDir(app)) return;
+  const std::string name = FreePictureName(app.desktop.PicturesDir, "plan");
   if (name.empty()) {
     SetStatus(g, "No free plan number");
     return;
   }
   std::string error;
-  if (ExportPlan(app.world, g, g.DataDir + name, kPlanDefaultSide, error))
-    SetStatus(g, "Plan saved: " + name);
+  const std::string path = app.desktop.PicturesDir + name;
+  if (ExportPlan(app.world, g, path, kPlanDefaultSide, error))
+    PictureStatus(app, "Plan saved: " + path);
   else
     SetStatus(g, error);
 }
 
+namespace {
+
+// The window as this pass shows it: the frames and side views drawn this pass, the main
+// view from its image.
+void TakeScreenshot(App& app) {
+  app.desktop.Screenshot = 0;
+  Image shot = app.window;
+  Blit(shot, app.mainImage, app.v().PosX, app.v().PosY);
+  SaveScreenshot(app, shot);
+}
+
+}  // namespace
+
+// The status goes at once, so the frame the screenshot is taken from shows none. A
+// screenshot still waiting takes this pass's frame, which was drawn without it.
 void ScreenshotKey(App& app) {
+  if (app.desktop.Screenshot == 2 && app.g.Render == 1) TakeScreenshot(app);
+  app.g.StatusTime = 0;
+  app.desktop.HeldUntil = 0;
+  app.desktop.Screenshot = 1;
+}
+
+void SaveScreenshot(App& app, const Image& shot) {
   Control& g = app.g;
-  const std::string name = FreePictureName(g.DataDir, "screenshot");
+  if (!MakePicturesDir(app)) return;
+  const std::string name = FreePictureName(app.desktop.PicturesDir, "screenshot");
   if (name.empty()) {
     SetStatus(g, "No free screenshot number");
     return;
   }
-  // The window as this pass will show it: the frames and side views drawn this pass, the
-  // main view from its image.
-  Image shot = app.window;
-  Blit(shot, app.mainImage, app.v().PosX, app.v().PosY);
-  const std::string path = g.DataDir + name, tmp = path + ".tmp";
+  const std::string path = app.desktop.PicturesDir + name, tmp = path + ".tmp";
   if (SavePng(tmp, shot) && std::rename(tmp.c_str(), path.c_str()) == 0) {
-    SetStatus(g, "Screenshot saved: " + name);
+    PictureStatus(app, "Screenshot saved: " + path);
   } else {
     std::remove(tmp.c_str());
-    SetStatus(g, "Can't save " + name);
+    SetStatus(g, "Can't save " + path);
+  }
+}
+
+void PicturesStep(App& app) {
+  Control& g = app.g;
+  DesktopState& d = app.desktop;
+  if (d.HeldUntil > 0) {
+    if (g.StatusText == d.HeldStatus && app.Timer() < d.HeldUntil)
+      g.StatusTime = std::max(g.StatusTime, 1);
+    else
+      d.HeldUntil = 0;
+  }
+  // F12's own pass has drawn its frame already; the next drawn frame has no status.
+  if (d.Screenshot == 1) {
+    d.Screenshot = 2;
+  } else if (d.Screenshot == 2 && g.Render == 1) {
+    TakeScreenshot(app);
   }
 }
 
@@ -75,22 +137,27 @@ void ScreenshotKey(App& app) {
 namespace {
 
 // Without a window: progress lines are dropped, an error (the lines since the console was
-// last cleared, up to the wait for a key) goes to stderr.
+// last cleared, up to the wait for a key) goes to stderr, without the prompt for a key
+// nobody will press.
 class StderrUi : public Ui {
  public:
   std::string AskYesNo(const std::string&) override { return "n"; }
   std::string InputBox(const std::string&, std::string& text) override { return text; }
-  void MessageWait(const std::string& text) override { std::fprintf(stderr, "velmora: %s\n", text.c_str()); }
+  void MessageWait(const std::string& text) override { Print(text); }
   void MessageShow(const std::string&) override {}
-  void ConsolePrint(const std::string& line) override { lines_ += line + "\n"; }
+  void ConsolePrint(const std::string& line) override {
+    if (line.find_first_not_of(' ') != std::string::npos && line.find("<press Enter>") == std::string::npos)
+      lines_.push_back(line);
+  }
   void ConsoleClear() override { lines_.clear(); }
   void WaitKey() override {
-    std::fputs(lines_.c_str(), stderr);
+    for (const std::string& line : lines_) Print(line);
     lines_.clear();
   }
 
  private:
-  std::string lines_;
+  static void Print(const std::string& text) { std::fprintf(stderr, "velmora: %s\n", text.c_str()); }
+  std::vector<std::string> lines_;
 };
 
 // A train's front point is set by its first step; without a pass, place each train where
@@ -108,11 +175,6 @@ void PlaceTrainsWhereTheyStand(World& w) {
   }
 }
 
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 int RunPlanExport(const Options& opt, uint64_t seed) {
@@ -120,14 +182,10 @@ int RunPlanExport(const Options& opt, uint64_t seed) {
   auto app = std::make_unique<App>(platform, seed);
   app->g.DataDir = opt.DataDir;
   app->ui = std::make_unique<StderrUi>();
-  if (!Startup(*app, false)) return 1;  // leaves autosaved work for the next real start
-  // A saved layout replaces the built-in one (the ini script's maps stay).
-  if (IsRegularFile(opt.DataDir + "traindat.txt")) {
-    NullUi quiet;
-    CleanupWorld(app->world, app->log, app->g, app->v(), quiet);
-    if (IsRegularFile(opt.DataDir + "trainmod.txt")) LoadModelFile(app->world, app->g, *app->ui, "trainmod.txt");
-    LoadDataFile(app->world, app->log, app->g, app->v(), *app->ui, "traindat.txt");
-  }
+  // A saved layout replaces the built-in one (the ini script's maps stay). Autosaved work
+  // is left for the next real start, the log for a program running on the same directory.
+  app->desktop.OpenLayout = true;
+  if (!Startup(*app, false, false)) return 1;
   PlaceTrainsWhereTheyStand(app->world);
   std::string error;
   if (!ExportPlan(app->world, app->g, opt.ExportPlan, opt.PlanWidth, error)) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 #include "io/safe_file.h"
@@ -46,15 +48,19 @@ bool ExportPlan(World& w, const Control& g, const std::string& path, int32_t lar
     return false;
   }
   bool ok;
+  errno = 0;
   if (svg) {
     ok = ReplaceFile(path, PlanSvg(w, g, plan));
   } else {
     const std::string tmp = path + ".tmp";
     const auto rows = static_cast<int32_t>(std::max<int64_t>(64, kBandPixels / plan.Width));
     ok = WritePlanPng(w, g, plan, tmp, rows) && std::rename(tmp.c_str(), path.c_str()) == 0;
+    const int why = errno;
     if (!ok) std::remove(tmp.c_str());
+    errno = why;
   }
-  if (!ok) error = "Can't write " + path;
+  // The system's reason when there is one (a full disk, no permission, no such folder).
+  if (!ok) error = "Can't write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
   return ok;
 }
 

@@ -51,6 +51,8 @@ class Platform {
   virtual std::string ReadKey(bool modal) = 0;
   virtual MouseState ReadMouse() = 0;
   virtual void ShowPointer(bool visible) = 0;
+  // The window's title (the open layout); nothing without a window.
+  virtual void SetTitle(const std::string&) {}
   // Seconds, sub-millisecond resolution.
   virtual double Timer() = 0;
   virtual void Sleep(int ms) = 0;

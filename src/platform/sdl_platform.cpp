@@ -72,27 +72,34 @@ constexpr size_t kMaxPendingButtons = 4;
 class SdlPlatform : public Platform {
  public:
   ~SdlPlatform() override {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
-  bool Open(int scale, std::string& error) {
+  bool Open(const WindowOptions& o, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return Fail(error);
-    if (scale <= 0) scale = DesktopScale();
+    const int scale = o.Scale > 0 ? o.Scale : DesktopScale();
+    scaling_ = o.Shown;
+    scalingChanged_ = o.ScalingChanged;
     window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth * scale, kWindowHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail(error);
-    SDL_SetWindowMinimumSize(window_, kWindowWidth, kWindowHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return Fail(error);
+    // Set before the renderer exists, the minimum is lost on some X11 set-ups.
+    SDL_SetWindowMinimumSize(window_, kWindowWidth, kWindowHeight);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kWindowWidth, kWindowHeight);
     if (!texture_) return Fail(error);
+    SetIcon(o.Icon);
     SDL_StartTextInput();
     return true;
   }
+
+  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
 
   void Present(const Image& window) override {
     Pump();
@@ -139,16 +146,50 @@ class SdlPlatform : public Platform {
     return std::max(1, std::min(r.w / kWindowWidth, (r.h - 40) / kWindowHeight));
   }
 
-  // The texture at the largest whole scale that fits, centred on black.
+  // `icon` carries alpha in the top byte of its pixels.
+  void SetIcon(const Image& icon) {
+    if (icon.Width <= 0 || icon.Height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.Pixels.data()), icon.Width, icon.Height, 32, icon.Pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
+  WindowFit Fit(int w, int h) const { return FitPicture(w, h, kWindowWidth, kWindowHeight, scaling_); }
+
+  // The texture centred on black: at the largest whole scale that fits, or filling the
+  // window; a fill is first enlarged by a whole factor without smoothing, then smoothed
+  // down to its size, so the pixels stay sharp and evenly wide.
   void Show() {
     int w = kWindowWidth, h = kWindowHeight;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const WindowFit fit = FitPicture(w, h, kWindowWidth, kWindowHeight);
-    const SDL_Rect dst{fit.OffX, fit.OffY, kWindowWidth * fit.Scale, kWindowHeight * fit.Scale};
+    const WindowFit fit = Fit(w, h);
+    const SDL_Rect dst{fit.OffX, fit.OffY, fit.W, fit.H};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_Texture* shown = texture_;
+    if (scaling_ == Scaling::Fill && (fit.W != kWindowWidth * fit.Scale || fit.H != kWindowHeight * fit.Scale)) {
+      SDL_Texture* big = Prescaled(fit.Scale);
+      if (big && SDL_SetRenderTarget(renderer_, big) == 0) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = big;
+      }
+    }
+    SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+  }
+
+  // The smoothed target texture of `factor` times the picture, made when the factor changes.
+  SDL_Texture* Prescaled(int factor) {
+    if (prescaled_ && prescaledFactor_ == factor) return prescaled_;
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   kWindowWidth * factor, kWindowHeight * factor);
+    prescaledFactor_ = factor;
+    if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    return prescaled_;
   }
 
   // Window point (SDL's mouse coordinates) -> picture pixel, through the drawing's fit.
@@ -160,13 +201,46 @@ class SdlPlatform : public Platform {
       x = static_cast<int>(static_cast<int64_t>(x) * ow / ww);
       y = static_cast<int>(static_cast<int64_t>(y) * oh / wh);
     }
-    const WindowFit fit = FitPicture(ow, oh, kWindowWidth, kWindowHeight);
-    inside_ = WindowToPicture(fit, x, y, kWindowWidth, kWindowHeight, mouse_.X, mouse_.Y);
+    lastX_ = x;
+    lastY_ = y;
+    inside_ = WindowToPicture(Fit(ow, oh), x, y, kWindowWidth, kWindowHeight, mouse_.X, mouse_.Y);
   }
 
+  // A window manager makes a full-screen window cover the display. Without one (no frame
+  // around the window) nothing would resize it, so the window itself drops its frame and
+  // takes the display's place and size, and gets its old ones back when it leaves.
   void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (ownFullScreen_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, restore_.w, restore_.h);
+      SDL_SetWindowPosition(window_, restore_.x, restore_.y);
+      ownFullScreen_ = false;
+    } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else {
+      int top = 0;
+      const bool managed = SDL_GetWindowBordersSize(window_, &top, nullptr, nullptr, nullptr) == 0 && top > 0;
+      SDL_Rect screen;
+      const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+      if (managed || SDL_GetDisplayBounds(display, &screen) != 0) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      } else {
+        SDL_GetWindowPosition(window_, &restore_.x, &restore_.y);
+        SDL_GetWindowSize(window_, &restore_.w, &restore_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        ownFullScreen_ = true;
+      }
+    }
+    Show();
+  }
+
+  void ToggleScaling() {
+    scaling_ = scaling_ == Scaling::Whole ? Scaling::Fill : Scaling::Whole;
+    MovePointer(lastX_, lastY_);
+    Show();
+    if (scalingChanged_) scalingChanged_(scaling_);
   }
 
   void Pump() {
@@ -232,6 +306,10 @@ class SdlPlatform : public Platform {
       ToggleFullScreen();
       return;
     }
+    if (k.sym == SDLK_F11 && !alt && !ctrl) {
+      ToggleScaling();
+      return;
+    }
     switch (k.sym) {
       case SDLK_BACKSPACE: keys_.push_back("\b"); return;
       case SDLK_RETURN:
@@ -252,6 +330,13 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;  // fill: the picture enlarged by prescaledFactor_
+  int prescaledFactor_ = 0;
+  Scaling scaling_ = Scaling::Whole;  // set by Open, switched by F11
+  std::function<void(Scaling)> scalingChanged_;
+  bool ownFullScreen_ = false;        // full screen without a window manager
+  SDL_Rect restore_{};                // window place and size before that
+  int lastX_ = 0, lastY_ = 0;         // latest pointer position, drawable pixels
   std::deque<std::string> keys_;
   MouseState mouse_;             // latest pointer, wheel and button state from SDL
   std::deque<int> pendingButtons_;  // button states not yet shown, see kMaxPendingButtons
@@ -261,9 +346,9 @@ class SdlPlatform : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform(int scale, std::string& error) {
+std::unique_ptr<Platform> MakeSdlPlatform(const WindowOptions& options, std::string& error) {
   auto p = std::make_unique<SdlPlatform>();
-  if (!p->Open(scale, error)) return nullptr;
+  if (!p->Open(options, error)) return nullptr;
   return p;
 }
 
