@@ -109,10 +109,11 @@ void ShowHelpScreen(App& app);
 
 // [SECTION] Pictures (app/pictures.cpp)
 struct Options;
-// "prefix-NNN.png" with the lowest NNN (001..999) free in dir; "" when all are taken.
-std::string FreePictureName(const std::string& dir, const std::string& prefix);
-// "p": the plan as plan-NNN.png; F12: the window as screenshot-NNN.png; the name on the
-// status line.
+// "prefix-NNN.png" with the lowest NNN (001..999) free in dir (and "prefix-NNN" + alsoFree
+// when given); "" when all are taken.
+std::string FreePictureName(const std::string& dir, const std::string& prefix, const char* alsoFree = nullptr);
+// "p": the plan as plan-NNN.png and plan-NNN.pdf, the PDF's full path on the status line;
+// F12: the window as screenshot-NNN.png, the name on the status line.
 void SavePlanKey(App& app);
 void ScreenshotKey(App& app);
 // --export-plan: start-up without a window, the saved layout if there is one, the file.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "render/plan.h"
+
 namespace velmora {
 
 namespace {
@@ -22,6 +24,18 @@ bool ParseSeed(const std::string& text, uint64_t& seed) {
   return true;
 }
 
+// "1:N" with N a number from 1 to 10^9 (decimals allowed, "1:2.5").
+bool ParseRatio(const std::string& text, double& ratio) {
+  if (text.size() < 3 || text.compare(0, 2, "1:") != 0) return false;
+  const std::string n = text.substr(2);
+  if (n.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double v = std::strtod(n.c_str(), &end);
+  if (*end != '\0' || !(v >= 1 && v <= 1e9)) return false;
+  ratio = v;
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -34,6 +48,10 @@ const char* UsageText() {
          "  --scale N        window scale factor 1..8 (default: as large as fits)\n"
          "  --export-plan FILE  write the layout plan (PNG, or SVG for *.svg) and exit\n"
          "  --plan-width N   pixels of the plan's larger side, 256..16384 (default 4096)\n"
+         "  --paper NAME     paper of a PDF or SVG plan: A4 (default), A3, A2, A1, A0, Letter, Tabloid\n"
+         "  --portrait, --landscape  turn the paper so (default: whichever fits better)\n"
+         "  --plan-scale 1:N ratio of a PDF or SVG plan (default: the largest round one on one page)\n"
+         "  --plan-layers L  comma list of tracks,names,trains,items,maps,grid\n"
          "  --help           this text\n";
 }
 
@@ -93,6 +111,29 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       }
     } else if (a == "--plan-width") {
       if (!number(256, 16384, out.PlanWidth)) return false;
+    } else if (a == "--paper") {
+      if (!value(v)) return false;
+      const PaperSize* paper = FindPaper(v);
+      if (!paper) {
+        error = "--paper needs A4, A3, A2, A1, A0, Letter or Tabloid, not '" + v + "'";
+        return false;
+      }
+      out.Paper = paper->Name;
+    } else if (a == "--portrait" || a == "--landscape") {
+      out.PlanOrientation = a == "--portrait" ? 1 : 2;
+    } else if (a == "--plan-scale") {
+      if (!value(v)) return false;
+      if (!ParseRatio(v, out.PlanRatio)) {
+        error = "--plan-scale needs a ratio 1:N with N from 1 to 1000000000, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--plan-layers") {
+      if (!value(v)) return false;
+      std::string why;
+      if (!ParsePlanLayers(v, out.PlanLayers, why)) {
+        error = "--plan-layers: " + why;
+        return false;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return false;
