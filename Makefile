@@ -9,8 +9,8 @@
 #   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
-BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream
+BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev fonts-dejavu-core libgtest-dev libbenchmark-dev
+TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream poppler-utils librsvg2-bin
 DEB_PKGS   := dpkg-dev file
 FUZZ_PKGS  := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60

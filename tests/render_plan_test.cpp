@@ -240,14 +240,17 @@ TEST(PlanLabelTest, PlacedLabelsNeverOverlap) {
       labels.push_back(l);
     }
     const PaperBox kept{spread / 2, spread / 2, spread / 2 + 5, spread / 2 + 5};
-    const int leftOut = PlaceLabels(labels, {kept});
+    const PaperBox within{-10, -10, spread + 10, spread + 10};
+    const int leftOut = PlaceLabels(labels, {kept}, within);
     int hidden = 0;
     for (size_t i = 0; i < labels.size(); ++i) {
       if (!labels[i].Shown) {
         ++hidden;
         continue;
       }
-      ASSERT_FALSE(labels[i].Box().Overlaps(kept)) << round;
+      const PaperBox b = labels[i].Box();
+      ASSERT_FALSE(b.Overlaps(kept)) << round;
+      ASSERT_TRUE(b.X0 >= within.X0 && b.Y0 >= within.Y0 && b.X1 <= within.X1 && b.Y1 <= within.Y1) << round;
       for (size_t j = 0; j < i; ++j)
         ASSERT_FALSE(labels[j].Shown && labels[i].Box().Overlaps(labels[j].Box())) << round << ": " << i << "," << j;
     }
@@ -255,8 +258,11 @@ TEST(PlanLabelTest, PlacedLabelsNeverOverlap) {
   }
   // A free spot is found: a label beside a kept box goes to the other side.
   std::vector<PlanLabel> one{PlanLabel{"Main", kNameSize, {50, 50}, 1, false, {}}};
-  EXPECT_EQ(PlaceLabels(one, {{51, 40, 80, 60}}), 0);
+  EXPECT_EQ(PlaceLabels(one, {{51, 40, 80, 60}}, {0, 0, 100, 100}), 0);
   EXPECT_LT(one[0].Box().X1, 50);
+  // No room anywhere: left out and counted.
+  EXPECT_EQ(PlaceLabels(one, {{0, 0, 100, 100}}, {0, 0, 100, 100}), 1);
+  EXPECT_FALSE(one[0].Shown);
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ PaperBox PlanLabel::Box() const {
           At.Y + kDescent * Size + pad};
 }
 
-int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken) {
+int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken, const PaperBox& within) {
   int leftOut = 0;
   for (PlanLabel& l : labels) {
     const double w = PlanTextWidth(l.Text, l.Size), s = l.Size, ax = l.Anchor.X, ay = l.Anchor.Y;
@@ -275,7 +275,7 @@ int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken) {
     // Eight spots close to the anchor, then the same eight twice as far out.
     std::vector<PaperPoint> spots;
     for (const double far : {1.0, 2.0}) {
-      const double g = (l.Reach + kHalo * s) * far, d = g * 0.7;
+      const double g = (l.Reach + kHalo * s + 0.2) * far, d = g * 0.7;  // 0.2 mm clear of the anchor's box
       spots.insert(spots.end(), {{ax + g, ay + mid},
                                  {ax - g - w, ay + mid},
                                  {ax - w / 2, ay - g - kDescent * s},
@@ -289,7 +289,8 @@ int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken) {
     for (const PaperPoint& at : spots) {
       l.At = at;
       const PaperBox box = l.Box();
-      if (std::none_of(taken.begin(), taken.end(), [&](const PaperBox& t) { return t.Overlaps(box); })) {
+      const bool inside = box.X0 >= within.X0 && box.Y0 >= within.Y0 && box.X1 <= within.X1 && box.Y1 <= within.Y1;
+      if (inside && std::none_of(taken.begin(), taken.end(), [&](const PaperBox& t) { return t.Overlaps(box); })) {
         l.Shown = true;
         taken.push_back(box);
         break;
@@ -328,7 +329,8 @@ std::vector<TrainPoint> PointsOf(const Train& t) {
 
 // Train numbers first (they stay beside their trains), then the track names; the roots
 // themselves are kept free.
-std::vector<PlanLabel> LabelsOn(const World& w, const PlanSheet& s, uint32_t layers, int& leftOut) {
+std::vector<PlanLabel> LabelsOn(const World& w, const PlanSheet& s, uint32_t layers, const PaperBox& within,
+                                int& leftOut) {
   std::vector<PlanLabel> labels;
   std::vector<PaperBox> roots;
   for (int i = 1; i <= kMaxSlot; ++i) {
@@ -344,7 +346,7 @@ std::vector<PlanLabel> LabelsOn(const World& w, const PlanSheet& s, uint32_t lay
       roots.push_back({r.X - kRootRadius, r.Y - kRootRadius, r.X + kRootRadius, r.Y + kRootRadius});
     if ((layers & PlanNames) && !t->Name.empty()) labels.push_back(PlanLabel{t->Name, kNameSize, r, kRootRadius, false, {}});
   }
-  leftOut = PlaceLabels(labels, std::move(roots));
+  leftOut = PlaceLabels(labels, std::move(roots), within);
   return labels;
 }
 
@@ -356,7 +358,7 @@ bool PaperPlanFor(const World& w, const PaperSize& paper, PaperOrientation orien
   if (box.Empty) return false;
   out.Sheet = SheetFor(box, paper, orientation, ratio);
   out.Layers = layers;
-  out.Labels = LabelsOn(w, out.Sheet, layers, out.LeftOut);
+  out.Labels = LabelsOn(w, out.Sheet, layers, {0, 0, out.Sheet.DrawingW(), out.Sheet.DrawingH()}, out.LeftOut);
   const PlanSheet& s = out.Sheet;
   if (s.Cols * s.Rows > 1 && s.Cols * s.Rows <= kMaxPlanPages) {
     const WorldBox drawing{static_cast<int64_t>(std::floor(s.OriginX)), static_cast<int64_t>(std::floor(s.OriginY)),
@@ -365,7 +367,8 @@ bool PaperPlanFor(const World& w, const PaperSize& paper, PaperOrientation orien
     const bool landscape = s.Paper.Width > s.Paper.Height;
     out.Overview = SheetFor(drawing, paper, landscape ? PaperOrientation::Landscape : PaperOrientation::Portrait, 0);
     int ignored = 0;
-    out.OverviewLabels = LabelsOn(w, out.Overview, layers, ignored);
+    out.OverviewLabels =
+        LabelsOn(w, out.Overview, layers, {0, 0, out.Overview.DrawingW(), out.Overview.DrawingH()}, ignored);
   }
   return true;
 }
@@ -679,7 +682,7 @@ std::vector<PlanLabel> PictureLabels(const World& w, const PlanLayout& p, double
   s.OriginX = -static_cast<double>(p.OffX) * p.Scale;
   s.OriginY = -static_cast<double>(p.OffY) * p.Scale;
   int leftOut = 0;
-  return LabelsOn(w, s, p.Layers, leftOut);
+  return LabelsOn(w, s, p.Layers, {0, 0, p.Width / unit, p.Height / unit}, leftOut);
 }
 
 // Bottom left, in the margin: four blocks, white and black in turn, the length above.

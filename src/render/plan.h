@@ -136,10 +136,10 @@ struct PlanLabel {
 // Width of text in the plan's font (a monospace face: 0.6 em per letter).
 double PlanTextWidth(const std::string& text, double size);
 // Places each label in turn at the first of its candidate spots (right, left, above,
-// below and the four corners, close by and then twice as far) whose box meets no label
-// placed before and no box in `taken`; returns how many found no free spot (left out,
-// Shown false).
-int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken);
+// below and the four corners, close by and then twice as far) whose box lies within
+// `within` and meets no label placed before and no box in `taken`; returns how many found
+// no free spot (left out, Shown false).
+int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken, const PaperBox& within);
 
 // Paper drawing; coordinates in mm from the page's top-left corner, colours 0xRRGGBB.
 class PlanCanvas {
