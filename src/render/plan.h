@@ -137,9 +137,11 @@ struct PlanLabel {
 double PlanTextWidth(const std::string& text, double size);
 // Places each label in turn at the first of its candidate spots (right, left, above,
 // below and the four corners, close by and then twice as far) whose box lies within
-// `within` and meets no label placed before and no box in `taken`; returns how many found
-// no free spot (left out, Shown false).
-int PlaceLabels(std::vector<PlanLabel>& labels, std::vector<PaperBox> taken, const PaperBox& within);
+// `within` and meets no label placed before and no box in `taken`, preferring spots that
+// also miss every box in `avoid` (the track lines); returns how many found no free spot
+// (left out, Shown false).
+int PlaceLabels(std::vector<PlanLabel>& labels, const std::vector<PaperBox>& taken, const PaperBox& within,
+                const std::vector<PaperBox>& avoid = {});
 
 // Paper drawing; coordinates in mm from the page's top-left corner, colours 0xRRGGBB.
 class PlanCanvas {
