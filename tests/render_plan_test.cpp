@@ -1,9 +1,11 @@
 // The plan picture: its box, its framing and what a band of it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <tuple>
 
+#include "models/builders.h"
 #include "render/plan.h"
 #include "render_fixture.h"
 #include "world/numeric.h"
@@ -222,6 +224,49 @@ TEST(PlanSheetTest, ALayoutTooBigForOnePageIsTiledWithOverlap) {
   EXPECT_EQ(fit.Cols * fit.Rows, 14);
   // Page (c, r) starts c steps in: its window overlaps the next one by the overlap.
   EXPECT_EQ(fit.StepX() + kSheetOverlap, fit.WindowW);
+}
+
+// Records what a page draws.
+struct RecordingCanvas : PlanCanvas {
+  std::vector<std::vector<PaperPoint>> polygons;
+  std::vector<std::pair<PaperPoint, double>> circles;
+  std::vector<std::string> texts;
+  void Polyline(const std::vector<PaperPoint>&, double, uint32_t) override {}
+  void Polygon(const std::vector<PaperPoint>& points, uint32_t) override { polygons.push_back(points); }
+  void Circle(PaperPoint c, double r, double, uint32_t, uint32_t) override { circles.push_back({c, r}); }
+  void Text(PaperPoint, const std::string& text, double, uint32_t, double) override { texts.push_back(text); }
+  void Clip(const PaperBox&) override {}
+  void Unclip() override {}
+};
+
+TEST(PlanSheetTest, ItemsAreTheirModelsShapesOnPaper) {
+  test::WorldFixture f;
+  // A triangle from A to B and 20 % of |AB| to the left at the middle, and a disc of 10 %
+  // at B; the item runs 100 m east, so "left" is north.
+  test::PutModel(f.w, 1,
+                 CodeColor(0xFF0000) + CodeTriangle(0, -125, 0, 125, 50, 0) + CodeDisc(0, 125, 25));
+  f.w.Items[1] = std::make_unique<Item>(Item{kX, kY, 0, kX + 100000, kY, 0, 1, 0x00FF00, 0});
+  PaperPlan plan;
+  ASSERT_TRUE(PaperPlanFor(f.w, *FindPaper("A4"), PaperOrientation::Fit, 1000, PlanItems, plan));
+  ASSERT_EQ(PlanPages(plan, false).size(), 1u);
+  RecordingCanvas c;
+  DrawPlanPage(c, f.w, plan, false, 0);
+  const PaperPoint a = plan.Sheet.ToPaper(kX, kY);
+  const double x = a.X + kSheetMargin, y = a.Y + kSheetMargin;
+  // The page's own marks (arrow, scale bar blocks) come after the item.
+  ASSERT_GE(c.polygons.size(), 1u);
+  const std::vector<PaperPoint>& t = c.polygons[0];
+  ASSERT_EQ(t.size(), 3u);
+  const PaperPoint want[] = {{x, y}, {x + 100, y}, {x + 50, y - 20}};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t[k].X, want[k].X, 1e-6) << k;
+    EXPECT_NEAR(t[k].Y, want[k].Y, 1e-6) << k;
+  }
+  ASSERT_EQ(c.circles.size(), 1u);
+  EXPECT_NEAR(c.circles[0].first.X, x + 100, 1e-6);
+  EXPECT_NEAR(c.circles[0].second, 10, 1e-6);
+  // No names on this plan: the texts are the page's own (scale bar, ratio, title block).
+  EXPECT_EQ(std::count(c.texts.begin(), c.texts.end(), "1:1000"), 1);
 }
 
 // Random names and train numbers around random anchors: shown labels never overlap each
