@@ -110,7 +110,9 @@ TEST(PlanPdfTest, FarApartAndInt32CornerLayoutsRender) {
   for (PdfFixture* f : {&far, &corner}) {
     const PaperPlan plan = f->Plan("A4", 0);
     std::string out;
-    if (pdf) EXPECT_EQ(RunTool(f->dir, "pdftoppm -r 20 -png " + f->WritePdf(plan) + " " + f->dir.File("p"), out), 0) << out;
+    if (pdf) {
+      EXPECT_EQ(RunTool(f->dir, "pdftoppm -r 20 -png " + f->WritePdf(plan) + " " + f->dir.File("p"), out), 0) << out;
+    }
     if (!svg) continue;
     test::WriteFile(f->dir.File("plan.svg"), PlanSvg(f->w, plan));
     EXPECT_EQ(RunTool(f->dir, "rsvg-convert -o " + f->dir.File("s.png") + " " + f->dir.File("plan.svg"), out), 0) << out;

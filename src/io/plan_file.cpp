@@ -89,6 +89,7 @@ bool ExportPlan(World& w, const Control& g, const std::string& path, const PlanO
     ok = WritePlanPng(w, g, plan, tmp, rows) && std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(tmp.c_str());
     result.Pages = 1;
+    result.LeftOut = plan.LeftOut;
     summary = PlanSummary(format, opt, result, plan.Width, plan.Height);
   } else {
     const PaperSize* paper = FindPaper(opt.Paper);

@@ -28,6 +28,8 @@ namespace velmora {
 
 namespace {
 
+void PlacePictureLabels(const World& w, PlanLayout& p);  // with the paper plan's labels, below
+
 void Grow(WorldBox& b, int64_t x, int64_t y) {
   if (b.Empty) {
     b = WorldBox{x, y, x, y, false};
@@ -110,6 +112,7 @@ bool PlanFor(const World& w, int32_t largerSide, uint32_t layers, PlanLayout& ou
   if (box.Empty) return false;
   out = LayoutFor(box, std::clamp(largerSide, kPlanMinSide, kPlanMaxSide));
   out.Layers = layers;
+  PlacePictureLabels(w, out);
   return true;
 }
 
@@ -420,6 +423,16 @@ std::vector<PlanLabel> LabelsOn(const World& w, const PlanSheet& s, uint32_t lay
   return labels;
 }
 
+// Names and train numbers placed in the picture's millimetres (pixels / PictureUnit).
+void PlacePictureLabels(const World& w, PlanLayout& p) {
+  const double unit = p.PictureUnit();
+  PlanSheet s;
+  s.Ratio = p.Scale * unit;
+  s.OriginX = -static_cast<double>(p.OffX) * p.Scale;
+  s.OriginY = -static_cast<double>(p.OffY) * p.Scale;
+  p.Labels = LabelsOn(w, s, p.Layers, {0, 0, p.Width / unit, p.Height / unit}, p.LeftOut);
+}
+
 }  // namespace
 
 bool PaperPlanFor(const World& w, const PaperSize& paper, PaperOrientation orientation, double ratio,
@@ -718,8 +731,6 @@ namespace {
 // Reference points up to this many pixels outside a band still draw into it (turnout
 // rings reach 1000 / Scale + 2 pixels).
 constexpr int32_t kBandReach = 1100;
-// The picture's marks are sized as on paper 400 mm across its larger side.
-constexpr double kPictureMm = 400;
 
 // Tables of the layers a picture leaves out stand aside while RenderView draws.
 class LayersAside {
@@ -745,16 +756,6 @@ class LayersAside {
   decltype(World::Trains) trains_;
   decltype(World::Items) items_;
 };
-
-// Names and train numbers placed in the picture's millimetres (pixels / unit).
-std::vector<PlanLabel> PictureLabels(const World& w, const PlanLayout& p, double unit) {
-  PlanSheet s;
-  s.Ratio = p.Scale * unit;
-  s.OriginX = -static_cast<double>(p.OffX) * p.Scale;
-  s.OriginY = -static_cast<double>(p.OffY) * p.Scale;
-  int leftOut = 0;
-  return LabelsOn(w, s, p.Layers, {0, 0, p.Width / unit, p.Height / unit}, leftOut);
-}
 
 // Bottom left, in the margin: four blocks, white and black in turn, the length above.
 void DrawPictureScaleBar(PlanCanvas& c, const PlanLayout& p, double unit) {
@@ -798,7 +799,7 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
     RenderView(band, w, plan, v, LayerMarks, [] { return 0.0; });
   }
   // Names, numbers, scale bar and arrow through cairo on the band's own pixels.
-  const double unit = std::max(p.Width, p.Height) / kPictureMm;  // pixels per mm
+  const double unit = p.PictureUnit();
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(band.Pixels.data()),
                                                                  CAIRO_FORMAT_RGB24, band.Width, band.Height, band.Pitch);
   cairo_t* cr = cairo_create(surface);
@@ -807,7 +808,7 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
   {
     CairoCanvas c(cr);
     c.HaloColour = 0x000000;
-    for (const PlanLabel& l : PictureLabels(w, p, unit))
+    for (const PlanLabel& l : p.Labels)
       if (l.Shown) c.Text(l.At, l.Text, l.Size, 0xFFFFFF, kHalo * l.Size);
     DrawPictureScaleBar(c, p, unit);
     DrawPictureNorthArrow(c, p, unit);

@@ -17,6 +17,43 @@ inline constexpr int32_t kPlanDefaultSide = 4096;  // pixels of the larger side
 inline constexpr int32_t kPlanMinSide = 256;
 inline constexpr int32_t kPlanMaxSide = 16384;
 
+// Page furniture, mm of paper.
+inline constexpr double kSheetMargin = 10;   // paper edge to the map window
+inline constexpr double kSheetOverlap = 10;  // map shown on both of two neighbouring pages
+inline constexpr double kSheetStrip = 16;    // title block and scale bar below the map window
+inline constexpr double kSheetInset = 5;     // room around the layout inside the window
+inline constexpr double kNameSize = 3;       // track names
+inline constexpr double kNumberSize = 2.5;   // train numbers
+inline constexpr double kRailWidth = 0.35;
+
+struct PaperPoint {
+  double X = 0, Y = 0;
+};
+struct PaperBox {
+  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  bool Overlaps(const PaperBox& o) const { return X0 < o.X1 && o.X0 < X1 && Y0 < o.Y1 && o.Y0 < Y1; }
+};
+
+// A label to place beside its anchor: set by PlaceLabels.
+struct PlanLabel {
+  std::string Text;     // code page 437
+  double Size = kNameSize;
+  PaperPoint Anchor;    // drawing mm
+  double Reach = 1;     // distance kept from the anchor, mm
+  bool Shown = false;   // placed
+  PaperPoint At;        // baseline start of the placed text
+  PaperBox Box() const;  // the text with its halo
+};
+// Width of text in the plan's font (a monospace face: 0.6 em per letter).
+double PlanTextWidth(const std::string& text, double size);
+// Places each label in turn at the first of its candidate spots (right, left, above,
+// below and the four corners, close by and then twice as far) whose box lies within
+// `within` and meets no label placed before and no box in `taken`, preferring spots that
+// also miss every box in `avoid` (the track lines); returns how many found no free spot
+// (left out, Shown false).
+int PlaceLabels(std::vector<PlanLabel>& labels, const std::vector<PaperBox>& taken, const PaperBox& within,
+                const std::vector<PaperBox>& avoid = {});
+
 // World box, inclusive, in world units.
 struct WorldBox {
   int64_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
@@ -31,14 +68,18 @@ struct PlanLayout {
   int32_t OffX = 0, OffY = 0;
   WorldBox Box;                   // the layout box the picture frames
   uint32_t Layers = 0;            // PlanLayer bits drawn
+  std::vector<PlanLabel> Labels;  // names and train numbers, in pixels / PictureUnit()
+  int LeftOut = 0;                // labels without a free spot
+  // Pixels per millimetre of the marks: sized as on paper 400 mm across the larger side.
+  double PictureUnit() const { return (Width > Height ? Width : Height) / 400.0; }
 };
 
 // Track segment start points and roots, turnouts, train points, item boxes (the square
 // on A->B that the model drawing fills); empty for a world without any of them.
 WorldBox LayoutBounds(const World& w);
 // The layout box and the picture whose larger side is `largerSide` pixels around it, with
-// a margin of a 32nd of that side, so the framing is the same at every size. False for an
-// empty layout.
+// a margin of a 32nd of that side, so the framing is the same at every size; its labels
+// placed. False for an empty layout.
 bool PlanFor(const World& w, int32_t largerSide, uint32_t layers, PlanLayout& out);
 
 // The picture's rows [top, top + band.Height): ground, then of its layers the map bitmaps,
@@ -46,7 +87,6 @@ bool PlanFor(const World& w, int32_t largerSide, uint32_t layers, PlanLayout& ou
 // the scale bar and the north arrow. Text and marks are sized in proportion to the
 // picture's width. band is band.Width >= Width wide.
 void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& plan, int32_t top);
-
 
 // [SECTION] The plan on paper
 
@@ -71,23 +111,6 @@ struct PaperSize {
 // A4, A3, A2, A1, A0, Letter, Tabloid in any letter case; null for anything else.
 const PaperSize* FindPaper(const std::string& name);
 enum class PaperOrientation { Fit, Portrait, Landscape };
-
-// Page furniture, mm of paper.
-inline constexpr double kSheetMargin = 10;   // paper edge to the map window
-inline constexpr double kSheetOverlap = 10;  // map shown on both of two neighbouring pages
-inline constexpr double kSheetStrip = 16;    // title block and scale bar below the map window
-inline constexpr double kSheetInset = 5;     // room around the layout inside the window
-inline constexpr double kNameSize = 3;       // track names
-inline constexpr double kNumberSize = 2.5;   // train numbers
-inline constexpr double kRailWidth = 0.35;
-
-struct PaperPoint {
-  double X = 0, Y = 0;
-};
-struct PaperBox {
-  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-  bool Overlaps(const PaperBox& o) const { return X0 < o.X1 && o.X0 < X1 && Y0 < o.Y1 && o.Y0 < Y1; }
-};
 
 // The layout at 1:Ratio on pages of one paper size. The drawing is the layout's box with
 // kSheetInset around it, centred on a grid of Cols x Rows map windows that overlap by
@@ -122,26 +145,6 @@ std::string RatioText(double ratio);
 int64_t ScaleBarLengthNear(double mm);
 std::string LengthText(int64_t mm);
 inline constexpr int kMaxPlanPages = 500;
-
-// A label to place beside its anchor: set by PlaceLabels.
-struct PlanLabel {
-  std::string Text;     // code page 437
-  double Size = kNameSize;
-  PaperPoint Anchor;    // drawing mm
-  double Reach = 1;     // distance kept from the anchor, mm
-  bool Shown = false;   // placed
-  PaperPoint At;        // baseline start of the placed text
-  PaperBox Box() const;  // the text with its halo
-};
-// Width of text in the plan's font (a monospace face: 0.6 em per letter).
-double PlanTextWidth(const std::string& text, double size);
-// Places each label in turn at the first of its candidate spots (right, left, above,
-// below and the four corners, close by and then twice as far) whose box lies within
-// `within` and meets no label placed before and no box in `taken`, preferring spots that
-// also miss every box in `avoid` (the track lines); returns how many found no free spot
-// (left out, Shown false).
-int PlaceLabels(std::vector<PlanLabel>& labels, const std::vector<PaperBox>& taken, const PaperBox& within,
-                const std::vector<PaperBox>& avoid = {});
 
 // Paper drawing; coordinates in mm from the page's top-left corner, colours 0xRRGGBB.
 class PlanCanvas {
