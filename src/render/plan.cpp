@@ -450,9 +450,6 @@ bool PaperPlanFor(const World& w, const PaperSize& paper, PaperOrientation orien
                            static_cast<int64_t>(std::ceil(s.OriginY + s.DrawingH() * s.Ratio)), false};
     const bool landscape = s.Paper.Width > s.Paper.Height;
     out.Overview = SheetFor(drawing, paper, landscape ? PaperOrientation::Landscape : PaperOrientation::Portrait, 0);
-    int ignored = 0;
-    out.OverviewLabels =
-        LabelsOn(w, out.Overview, layers, {0, 0, out.Overview.DrawingW(), out.Overview.DrawingH()}, ignored);
   }
   return true;
 }
@@ -634,7 +631,7 @@ void DrawContent(PlanCanvas& c, const World& w, const PaperPlan& plan, const Pla
   c.Unclip();
 }
 
-// The overview's grid of pages, each labelled in its top-left corner.
+// The overview's grid of pages, each labelled in its middle.
 void DrawPageGrid(PlanCanvas& c, const PaperPlan& plan, const PlanPage& page) {
   const PlanSheet& s = plan.Sheet;
   const PageMap m{plan.Overview, page.Window.X0, page.Window.Y0};
@@ -644,9 +641,12 @@ void DrawPageGrid(PlanCanvas& c, const PaperPlan& plan, const PlanPage& page) {
       const double x0 = s.OriginX + col * s.StepX() * s.Ratio, y0 = s.OriginY + r * s.StepY() * s.Ratio;
       const double x1 = x0 + s.WindowW * s.Ratio, y1 = y0 + s.WindowH * s.Ratio;
       c.Polyline({m(x0, y0), m(x1, y0), m(x1, y1), m(x0, y1), m(x0, y0)}, 0.3, kPageGridInk);
-      const PaperPoint at = m(x0, y0);
-      c.Text({at.X + 1, at.Y + 1 + kAscent * kNameSize}, PageLabel(col, r), kNameSize, kPageGridInk,
-             kHalo * kNameSize);
+      // The label in the middle of the page's own part, the size of the part allowing.
+      const PaperPoint a = m(x0, y0), b = m(x1, y1);
+      const std::string label = PageLabel(col, r);
+      const double size = std::clamp((b.Y - a.Y) / 3, 2.0, 8.0);
+      c.Text({(a.X + b.X) / 2 - PlanTextWidth(label, size) / 2, (a.Y + b.Y) / 2 + size * (kAscent - kDescent) / 2}, label,
+             size, kPageGridInk, kHalo * size);
     }
   c.EndGroup();
 }
@@ -707,7 +707,8 @@ void DrawPlanPage(PlanCanvas& c, const World& w, const PaperPlan& plan, bool who
   const PlanPage& page = pages[index];
   const bool overview = !whole && pages.size() > 1 && index == 0;
   const PlanSheet& s = overview ? plan.Overview : plan.Sheet;
-  DrawContent(c, w, plan, s, overview ? plan.OverviewLabels : plan.Labels, page);
+  // The overview is for finding the pages: at its small ratio names would only crowd it.
+  DrawContent(c, w, plan, s, overview ? std::vector<PlanLabel>{} : plan.Labels, page);
   if (overview) DrawPageGrid(c, plan, page);
   c.Polyline({{page.Window.X0, page.Window.Y0}, {page.Window.X1, page.Window.Y0}, {page.Window.X1, page.Window.Y1},
               {page.Window.X0, page.Window.Y1}, {page.Window.X0, page.Window.Y0}},

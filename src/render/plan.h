@@ -171,7 +171,7 @@ struct PaperPlan {
   PlanSheet Overview;        // the whole drawing on one page, for a plan of several pages
   uint32_t Layers = kPaperPlanLayers;
   std::string Title, Date;   // layout name, "YYYY-MM-DD"
-  std::vector<PlanLabel> Labels, OverviewLabels;  // train numbers first, then names
+  std::vector<PlanLabel> Labels;  // train numbers first, then names (none on the overview)
   int LeftOut = 0;           // labels without a free spot on the main sheet
 };
 // The plan of the layout; false for an empty layout.
