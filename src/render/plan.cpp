@@ -19,7 +19,6 @@
 #include <cstdio>
 #include "render/frame.h"
 #include "render/plan_cairo.h"
-#include "render/text.h"
 #include "sim/train_motion.h"
 #include "world/numeric.h"
 #include "world/view.h"
@@ -774,9 +773,11 @@ void DrawPictureScaleBar(PlanCanvas& c, const PlanLayout& p, double unit) {
 
 // Top right, in the margin: an arrow pointing up (north: world y grows south) and "N".
 void DrawPictureNorthArrow(PlanCanvas& c, const PlanLayout& p, double unit) {
-  const double cx = (p.Width - p.Margin) / unit, top = p.Margin / 2.0 / unit - 3;
-  c.Polygon({{cx, top}, {cx - 2, top + 6}, {cx, top + 5}, {cx + 2, top + 6}}, 0xFFFFFF);
-  c.Text({cx - 3 - PlanTextWidth("N", kNameSize), top + 5}, "N", kNameSize, 0xFFFFFF, kHalo * kNameSize);
+  // 6 mm tall, or less to stay within the margin of a small picture.
+  const double h = std::min(6.0, 0.8 * p.Margin / unit), text = std::min(kNameSize, 0.6 * h);
+  const double cx = (p.Width - p.Margin) / unit, top = (p.Margin / unit - h) / 2;
+  c.Polygon({{cx, top}, {cx - h / 3, top + h}, {cx, top + h * 5 / 6}, {cx + h / 3, top + h}}, 0xFFFFFF);
+  c.Text({cx - h / 2 - PlanTextWidth("N", text), top + h}, "N", text, 0xFFFFFF, kHalo * text);
 }
 
 }  // namespace

@@ -70,8 +70,12 @@ struct PlanLayout {
   uint32_t Layers = 0;            // PlanLayer bits drawn
   std::vector<PlanLabel> Labels;  // names and train numbers, in pixels / PictureUnit()
   int LeftOut = 0;                // labels without a free spot
-  // Pixels per millimetre of the marks: sized as on paper 400 mm across the larger side.
-  double PictureUnit() const { return (Width > Height ? Width : Height) / 400.0; }
+  // Pixels per millimetre of the marks: sized as on paper 400 mm across the larger side,
+  // but never so small that a name is less than 11 pixels tall.
+  double PictureUnit() const {
+    const double unit = (Width > Height ? Width : Height) / 400.0;
+    return unit > 11 / kNameSize ? unit : 11 / kNameSize;
+  }
 };
 
 // Track segment start points and roots, turnouts, train points, item boxes (the square
