@@ -136,6 +136,19 @@ TEST(PlanTest, LayersLeftOutAreNotDrawn) {
   EXPECT_TRUE(f.w.Tracks[1]);  // the tables are back after drawing
 }
 
+TEST(PlanTest, PictureMarksGrowWithTheWidthButNamesStayReadable) {
+  PlanFixture f;
+  const std::pair<int32_t, double> cases[] = {{256, 11.0}, {1000, 11.0}, {4096, 4096 * 3 / 400.0},
+                                              {16384, 16384 * 3 / 400.0}};
+  for (const auto& [side, namePixels] : cases) {
+    PlanLayout p;
+    ASSERT_TRUE(PlanFor(f.w, side, kPicturePlanLayers, p));
+    EXPECT_NEAR(kNameSize * p.PictureUnit(), namePixels, 1e-9) << side;
+    ASSERT_EQ(p.Labels.size(), 1u);
+    EXPECT_TRUE(p.Labels[0].Shown) << side;
+  }
+}
+
 TEST(PlanTest, RoundNumbersRatiosAndLabels) {
   const std::pair<double, double> ratios[] = {{0.3, 1},       {1, 1},       {1.5, 2},      {2.1, 2.5},
                                               {3, 5},         {5, 5},       {5.01, 10},    {2400, 2500},
