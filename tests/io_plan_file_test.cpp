@@ -69,7 +69,7 @@ TEST(PlanSvgTest, PrintsAtItsRatioWithTracksThroughTheirSegmentsAndTextThatReads
   // Two track roots 600 m apart at 1:5000 lie 120 mm apart on the paper.
   f.AddTrack(3, "f*2", kX + 600000, kY, 0, "Far");
   const PaperPlan plan = f.Plan(5000);
-  ASSERT_EQ(plan.Sheet.Cols * plan.Sheet.Rows, 1);
+  ASSERT_EQ(plan.Sheet.Pages(), 1);
   const std::string out = OnSvg(f.dir, PlanSvg(f.w, plan),
                                 "print(root.get('width'), root.get('height'), root.get('viewBox'))\n"
                                 "r = group('roots').findall(N + 'circle')\n"
@@ -173,8 +173,17 @@ TEST(PlanFileTest, EmptyLayoutUnwritablePathAndTooManyPagesAreErrors) {
   const PlanSheet sheet = SheetFor(LayoutBounds(f.w), *FindPaper("A4"), PaperOrientation::Fit, 10);
   EXPECT_GT(sheet.Cols, 1872);
   EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File("p.pdf"), opt, summary, error));
-  EXPECT_EQ(error, "1:10 on A4 needs " + std::to_string(sheet.Cols * sheet.Rows) +
+  EXPECT_EQ(error, "1:10 on A4 needs " + std::to_string(sheet.Pages()) +
                        " pages, more than 500: choose a ratio 1:N with a larger N");
+  // The whole coordinate range at 1:1: a million pages each way are counted without
+  // overflow, for the SVG as for the PDF.
+  f.AddTrack(3, "f*4", INT32_MIN + 2000, INT32_MIN + 2000);
+  f.AddTrack(4, "f*4", INT32_MAX - 2000, INT32_MAX - 2000, 256);
+  opt.Ratio = 1;
+  for (const char* name : {"p.svg", "p.pdf"}) {
+    EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File(name), opt, summary, error));
+    EXPECT_EQ(error, "1:1 on A4 needs over a million pages, more than 500: choose a ratio 1:N with a larger N");
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(PlanPdfTest, TwoRootsAKnownDistanceApartLieThatDistanceOverTheRatioApartOnP
   f.AddTrack(1, "f*4", kX, kY, 0, "Alpha");
   f.AddTrack(2, "f*4", kX + 900000, kY, 0, "Omega");
   const PaperPlan plan = f.Plan("A4", 5000);
-  ASSERT_EQ(plan.Sheet.Cols * plan.Sheet.Rows, 1);
+  ASSERT_EQ(plan.Sheet.Pages(), 1);
   std::string out;
   ASSERT_EQ(RunTool(f.dir, "pdftotext -bbox " + f.WritePdf(plan) + " -", out), 0) << out;
   const auto words = WordsAt(out);

@@ -214,7 +214,7 @@ TEST(PlanSheetTest, DefaultRatioIsTheLargestRoundOneThatFitsOnePage) {
     const PlanSheet s = SheetFor(box, a4, c.o, 0);
     EXPECT_EQ(s.Ratio, c.ratio) << c.w << " x " << c.h;
     EXPECT_EQ(s.Paper.Width > s.Paper.Height, c.landscape) << c.w << " x " << c.h;
-    EXPECT_EQ(s.Cols * s.Rows, 1);
+    EXPECT_EQ(s.Pages(), 1);
     // The box lies inside the window by the inset.
     const PaperPoint a = s.ToPaper(box.MinX, box.MinY), b = s.ToPaper(box.MaxX, box.MaxY);
     EXPECT_GE(a.X, kSheetInset - 1e-9);
@@ -234,7 +234,7 @@ TEST(PlanSheetTest, ALayoutTooBigForOnePageIsTiledWithOverlap) {
   EXPECT_GE(portrait.DrawingW(), 1210);
   const PlanSheet fit = SheetFor(BoxOf(1200, 500), a4, PaperOrientation::Fit, 1000);
   // Landscape window 277 x 164, steps 267 x 154: 5 x 4 = 20 pages against 14.
-  EXPECT_EQ(fit.Cols * fit.Rows, 14);
+  EXPECT_EQ(fit.Pages(), 14);
   // Page (c, r) starts c steps in: its window overlaps the next one by the overlap.
   EXPECT_EQ(fit.StepX() + kSheetOverlap, fit.WindowW);
 }

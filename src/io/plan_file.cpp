@@ -99,15 +99,20 @@ bool ExportPlan(World& w, const Control& g, const std::string& path, const PlanO
       error = paper ? "Nothing to draw: the layout is empty" : "Unknown paper " + opt.Paper;
       return false;
     }
-    const int pages = plan.Sheet.Cols * plan.Sheet.Rows;
-    if (format == PlanFormat::Pdf && pages > kMaxPlanPages) {
-      error = RatioText(plan.Sheet.Ratio) + " on " + opt.Paper + " needs " + std::to_string(pages) +
-              " pages, more than " + std::to_string(kMaxPlanPages) + ": choose a ratio 1:N with a larger N";
+    // The SVG is the same pages side by side on one sheet: it is bounded alike.
+    const int64_t pages = plan.Sheet.Pages();
+    if (pages > kMaxPlanPages) {
+      // The sheet counts up to a million pages each way.
+      const bool huge = plan.Sheet.Cols >= 1000000 || plan.Sheet.Rows >= 1000000;
+      error = RatioText(plan.Sheet.Ratio) + " on " + opt.Paper + " needs " +
+              (huge ? std::string("over a million") : std::to_string(pages)) + " pages, more than " +
+              std::to_string(kMaxPlanPages) + ": choose a ratio 1:N with a larger N";
       return false;
     }
     plan.Title = opt.Title;
     plan.Date = PlanDate();
-    result = {plan.Sheet.Ratio, format == PlanFormat::Pdf ? (pages > 1 ? pages + 1 : 1) : 1, plan.LeftOut};
+    result = {plan.Sheet.Ratio, format == PlanFormat::Pdf ? static_cast<int>(pages > 1 ? pages + 1 : 1) : 1,
+              plan.LeftOut};
     const std::string content = format == PlanFormat::Pdf ? PlanPdf(w, plan) : PlanSvg(w, plan);
     ok = !content.empty() && ReplaceFile(path, content);
     summary = PlanSummary(format, opt, result, 0, 0);

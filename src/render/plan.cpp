@@ -220,7 +220,8 @@ PlanSheet SheetOn(const WorldBox& box, const PaperSize& paper, double ratio) {
   s.WindowH = paper.Height - 2 * kSheetMargin - kSheetStrip;
   const double bw = static_cast<double>(box.MaxX - box.MinX), bh = static_cast<double>(box.MaxY - box.MinY);
   const double dw = bw / ratio + 2 * kSheetInset, dh = bh / ratio + 2 * kSheetInset;
-  // Far more pages than a plan may have are counted only up to a bound the caller refuses.
+  // Far more pages than a plan may have are counted only up to a million each way (a
+  // bound the writers refuse long before).
   auto count = [](double need, double window) {
     if (need <= window) return 1;
     return static_cast<int>(std::min(1e6, std::ceil((need - kSheetOverlap) / (window - kSheetOverlap))));
@@ -249,7 +250,7 @@ PlanSheet SheetFor(const WorldBox& box, const PaperSize& paper, PaperOrientation
   };
   if (orientation != PaperOrientation::Fit) return sheet(orientation == PaperOrientation::Landscape);
   const PlanSheet portrait = sheet(false), landscape = sheet(true);
-  const int64_t pp = int64_t{portrait.Cols} * portrait.Rows, lp = int64_t{landscape.Cols} * landscape.Rows;
+  const int64_t pp = portrait.Pages(), lp = landscape.Pages();
   if (pp != lp) return pp < lp ? portrait : landscape;
   if (portrait.Ratio != landscape.Ratio) return portrait.Ratio < landscape.Ratio ? portrait : landscape;
   return box.MaxX - box.MinX > box.MaxY - box.MinY ? landscape : portrait;
@@ -440,10 +441,10 @@ bool PaperPlanFor(const World& w, const PaperSize& paper, PaperOrientation orien
   if (box.Empty) return false;
   out.Sheet = SheetFor(box, paper, orientation, ratio);
   out.Layers = layers;
-  if (out.Sheet.Cols * out.Sheet.Rows > kMaxPlanPages) return true;  // refused by the writer: no labels
+  if (out.Sheet.Pages() > kMaxPlanPages) return true;  // refused by the writer: no labels
   out.Labels = LabelsOn(w, out.Sheet, layers, {0, 0, out.Sheet.DrawingW(), out.Sheet.DrawingH()}, out.LeftOut);
   const PlanSheet& s = out.Sheet;
-  if (s.Cols * s.Rows > 1 && s.Cols * s.Rows <= kMaxPlanPages) {
+  if (s.Pages() > 1 && s.Pages() <= kMaxPlanPages) {
     const WorldBox drawing{static_cast<int64_t>(std::floor(s.OriginX)), static_cast<int64_t>(std::floor(s.OriginY)),
                            static_cast<int64_t>(std::ceil(s.OriginX + s.DrawingW() * s.Ratio)),
                            static_cast<int64_t>(std::ceil(s.OriginY + s.DrawingH() * s.Ratio)), false};
@@ -463,7 +464,7 @@ std::vector<PlanPage> PlanPages(const PaperPlan& plan, bool whole) {
     return pages;
   }
   const PaperBox window{kSheetMargin, kSheetMargin, kSheetMargin + s.WindowW, kSheetMargin + s.WindowH};
-  if (s.Cols * s.Rows == 1) return {{s.Paper.Width, s.Paper.Height, window, {0, 0}, ""}};
+  if (s.Pages() == 1) return {{s.Paper.Width, s.Paper.Height, window, {0, 0}, ""}};
   pages.push_back({s.Paper.Width, s.Paper.Height, window, {0, 0}, ""});  // the overview
   for (int r = 0; r < s.Rows; ++r)
     for (int c = 0; c < s.Cols; ++c)
@@ -688,7 +689,7 @@ void DrawStrip(PlanCanvas& c, const PaperPlan& plan, const PlanSheet& s, const P
   c.EndGroup();
   std::string second = RatioText(s.Ratio) + "  " + plan.Date;
   if (overview)
-    second = "Overview " + RatioText(s.Ratio) + ", " + std::to_string(plan.Sheet.Cols * plan.Sheet.Rows) +
+    second = "Overview " + RatioText(s.Ratio) + ", " + std::to_string(plan.Sheet.Pages()) +
              " pages at " + RatioText(plan.Sheet.Ratio) + "  " + plan.Date;
   else if (!page.Label.empty())
     second = "Page " + page.Label + " of " + PageLabel(plan.Sheet.Cols - 1, plan.Sheet.Rows - 1) + "  " + second;

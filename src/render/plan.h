@@ -130,6 +130,7 @@ struct PlanSheet {
   PaperPoint ToPaper(double x, double y) const { return {(x - OriginX) / Ratio, (y - OriginY) / Ratio}; }
   double StepX() const { return WindowW - kSheetOverlap; }
   double StepY() const { return WindowH - kSheetOverlap; }
+  int64_t Pages() const { return int64_t{Cols} * Rows; }
   double DrawingW() const { return Cols * StepX() + kSheetOverlap; }
   double DrawingH() const { return Rows * StepY() + kSheetOverlap; }
 };
