@@ -37,6 +37,8 @@ std::string FreePictureName(const std::string& dir, const std::string& prefix, c
   return {};
 }
 
+namespace {
+
 // The plan's options from the command line; the layout is named after its data directory.
 PlanOptions PlanOptionsFor(const Options& opt, const std::string& dataDir) {
   PlanOptions p;
@@ -54,6 +56,8 @@ PlanOptions PlanOptionsFor(const Options& opt, const std::string& dataDir) {
   if (p.Title.empty()) p.Title = "Velmora layout";
   return p;
 }
+
+}  // namespace
 
 // [SECTION] Keys
 
