@@ -244,6 +244,11 @@ struct RecordingCanvas : PlanCanvas {
   std::vector<std::vector<PaperPoint>> polygons;
   std::vector<std::pair<PaperPoint, double>> circles;
   std::vector<std::string> texts;
+  std::vector<std::pair<std::vector<uint32_t>, PaperBox>> pictures;
+  void Picture(const std::vector<uint32_t>& pixels, int32_t w, int32_t, const PaperBox& box) override {
+    pictures.push_back({pixels, box});
+    EXPECT_EQ(w, 2);
+  }
   void Polyline(const std::vector<PaperPoint>&, double, uint32_t) override {}
   void Polygon(const std::vector<PaperPoint>& points, uint32_t) override { polygons.push_back(points); }
   void Circle(PaperPoint c, double r, double, uint32_t, uint32_t) override { circles.push_back({c, r}); }
@@ -280,6 +285,23 @@ TEST(PlanSheetTest, ItemsAreTheirModelsShapesOnPaper) {
   EXPECT_NEAR(c.circles[0].second, 10, 1e-6);
   // No names on this plan: the texts are the page's own (scale bar, ratio, title block).
   EXPECT_EQ(std::count(c.texts.begin(), c.texts.end(), "1:1000"), 1);
+  EXPECT_TRUE(c.pictures.empty());
+
+  // With the maps layer: a 2 x 2 bitmap of 10 m pixels centred from A, row by row; a
+  // second placement whose scale range leaves out 1:1000 (Scale 100 at 0.1 mm) is not drawn.
+  f.w.Bitmaps[1] = std::make_unique<Bitmap>();
+  f.w.Bitmaps[1]->Width = f.w.Bitmaps[1]->Height = 2;
+  f.w.Bitmaps[1]->Pixels.assign(2 * kBitmapCapacity, 0);
+  f.w.Bitmaps[1]->Pixels[1] = 0x0000FF;  // column 0, row 1
+  f.w.Maps[1] = std::make_unique<MapPlacement>(MapPlacement{kX, kY, 10000, 0, 100, 1});
+  f.w.Maps[2] = std::make_unique<MapPlacement>(MapPlacement{kX, kY, 10000, 101, 1000, 1});
+  ASSERT_TRUE(PaperPlanFor(f.w, *FindPaper("A4"), PaperOrientation::Fit, 1000, PlanItems | PlanMaps, plan));
+  RecordingCanvas maps;
+  DrawPlanPage(maps, f.w, plan, false, 0);
+  ASSERT_EQ(maps.pictures.size(), 1u);
+  EXPECT_EQ(maps.pictures[0].first, (std::vector<uint32_t>{0, 0, 0x0000FF, 0}));
+  EXPECT_NEAR(maps.pictures[0].second.X0, x - 5, 1e-6);
+  EXPECT_NEAR(maps.pictures[0].second.Y1, y + 15, 1e-6);
 }
 
 // Random names and train numbers around random anchors: shown labels never overlap each

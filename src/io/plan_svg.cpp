@@ -3,6 +3,9 @@
 // [SECTION] Text and numbers
 // [SECTION] The canvas
 // [SECTION] The document
+#include <png.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -37,6 +40,31 @@ std::string Points(const std::vector<PaperPoint>& points) {
   return s;
 }
 
+// A picture as a PNG in a data: URI; empty when libpng fails.
+std::string PngDataUri(const std::vector<uint32_t>& pixels, int32_t w, int32_t h) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(w);
+  png.height = static_cast<png_uint_32>(h);
+  png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words; the top byte is unused
+  std::vector<uint32_t> opaque(pixels);
+  for (uint32_t& p : opaque) p |= 0xFF000000u;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, opaque.data(), 0, nullptr)) return {};
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, opaque.data(), 0, nullptr)) return {};
+  bytes.resize(size);
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "data:image/png;base64,";
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
 // [SECTION] The canvas
 
 class SvgCanvas : public PlanCanvas {
@@ -64,6 +92,13 @@ class SvgCanvas : public PlanCanvas {
       o_ << "<text class=\"halo\" " << place << " fill=\"#FFFFFF\" stroke=\"#FFFFFF\" stroke-width=\"" << Mm(2 * halo)
          << "\">" << XmlText(text) << "</text>\n";
     o_ << "<text " << place << " fill=\"" << Colour(colour) << "\">" << XmlText(text) << "</text>\n";
+  }
+  void Picture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h, const PaperBox& b) override {
+    const std::string uri = PngDataUri(pixels, w, h);
+    if (uri.empty()) return;
+    o_ << "<image x=\"" << Mm(b.X0) << "\" y=\"" << Mm(b.Y0) << "\" width=\"" << Mm(b.X1 - b.X0) << "\" height=\""
+       << Mm(b.Y1 - b.Y0) << "\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" xlink:href=\"" << uri
+       << "\"/>\n";
   }
   void Clip(const PaperBox& b) override {
     const std::string id = "clip" + std::to_string(++clips_);
@@ -108,7 +143,7 @@ std::string PlanSvg(const World& w, const PaperPlan& plan) {
   const PlanPage page = PlanPages(plan, true)[0];
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Mm(page.Width) << "mm\" height=\""
+    << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" << Mm(page.Width) << "mm\" height=\""
     << Mm(page.Height) << "mm\" viewBox=\"0 0 " << Mm(page.Width) << " " << Mm(page.Height) << "\">\n"
     << "<title>" << XmlText(plan.Title) << " " << RatioText(plan.Sheet.Ratio) << "</title>\n"
     << "<rect id=\"paper\" width=\"" << Mm(page.Width) << "\" height=\"" << Mm(page.Height) << "\" fill=\"#FFFFFF\"/>\n"

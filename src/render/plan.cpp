@@ -613,6 +613,29 @@ void DrawLabels(PlanCanvas& c, const std::vector<PlanLabel>& labels, const PageM
   c.EndGroup();
 }
 
+// The map bitmaps a screen would show at 0.1 mm per pixel (their scale range), each
+// pixel a square of Res world units around its centre.
+void DrawMapsOnPage(PlanCanvas& c, const World& w, const PageMap& m, const WorldWindow& win) {
+  const double scale = m.s.Ratio * kDotMm;
+  c.Group("maps");
+  for (int i = 0; i <= kMaxMapSlot; ++i) {
+    const MapPlacement* mp = w.Maps[i].get();
+    if (!mp || mp->Res <= 0 || scale < mp->MinScale || scale > mp->MaxScale) continue;
+    if (mp->Bitmap < 0 || mp->Bitmap > kMaxMapSlot || !w.Bitmaps[mp->Bitmap]) continue;
+    const Bitmap& b = *w.Bitmaps[mp->Bitmap];
+    if (b.Width <= 0 || b.Height <= 0) continue;
+    const double x0 = mp->X0 - mp->Res / 2.0, y0 = mp->Y0 - mp->Res / 2.0;
+    const double x1 = x0 + static_cast<double>(b.Width) * mp->Res, y1 = y0 + static_cast<double>(b.Height) * mp->Res;
+    if (!win.Meets(x0, y0, x1, y1)) continue;
+    std::vector<uint32_t> rows(static_cast<size_t>(b.Width) * b.Height);
+    for (int32_t y = 0; y < b.Height; ++y)
+      for (int32_t x = 0; x < b.Width; ++x) rows[static_cast<size_t>(y) * b.Width + x] = b.At(x, y) & 0xFFFFFF;
+    const PaperPoint a = m(x0, y0), z = m(x1, y1);
+    c.Picture(rows, b.Width, b.Height, {a.X, a.Y, z.X, z.Y});
+  }
+  c.EndGroup();
+}
+
 // The map window's content: the layers, clipped to the window.
 void DrawContent(PlanCanvas& c, const World& w, const PaperPlan& plan, const PlanSheet& s,
                  const std::vector<PlanLabel>& labels, const PlanPage& page) {
@@ -623,6 +646,7 @@ void DrawContent(PlanCanvas& c, const World& w, const PaperPlan& plan, const Pla
                         s.OriginX + (page.View.X + page.Window.X1 - page.Window.X0) * s.Ratio + reach,
                         s.OriginY + (page.View.Y + page.Window.Y1 - page.Window.Y0) * s.Ratio + reach};
   c.Clip(page.Window);
+  if (plan.Layers & PlanMaps) DrawMapsOnPage(c, w, m, win);
   if (plan.Layers & PlanGrid) DrawGridLines(c, m, win);
   if (plan.Layers & PlanItems) DrawItemsOnPage(c, w, m, win);
   if (plan.Layers & PlanTracks) DrawTracksOnPage(c, w, m, win);

@@ -100,7 +100,7 @@ enum PlanLayer : uint32_t {
   PlanNames = 2,   // track names
   PlanTrains = 4,  // trains and their numbers
   PlanItems = 8,
-  PlanMaps = 16,   // map bitmaps (pictures only)
+  PlanMaps = 16,   // map bitmaps
   PlanGrid = 32,   // a grid of round metres
 };
 inline constexpr uint32_t kPaperPlanLayers = PlanTracks | PlanNames | PlanItems;
@@ -161,6 +161,9 @@ class PlanCanvas {
   virtual void Circle(PaperPoint centre, double radius, double width, uint32_t colour, uint32_t fill) = 0;
   // Text from its baseline start; with a white halo `halo` mm wide when halo > 0.
   virtual void Text(PaperPoint at, const std::string& text, double size, uint32_t colour, double halo) = 0;
+  // A picture of w x h pixels (0x00RRGGBB, row by row) stretched over the box, its pixels
+  // kept sharp.
+  virtual void Picture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h, const PaperBox& box) = 0;
   // Drawing is clipped to the box until Unclip.
   virtual void Clip(const PaperBox& box) = 0;
   virtual void Unclip() = 0;

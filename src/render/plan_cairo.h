@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,28 @@ class CairoCanvas : public PlanCanvas {
     Colour(colour);
     cairo_show_text(cr_, u.c_str());
     cairo_new_path(cr_);
+  }
+  void Picture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h, const PaperBox& box) override {
+    // A surface of cairo's own: the PDF surface may read it after this call returns.
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(img);
+      unsigned char* data = cairo_image_surface_get_data(img);
+      const int stride = cairo_image_surface_get_stride(img);
+      for (int32_t y = 0; y < h; ++y)
+        std::memcpy(data + static_cast<size_t>(y) * stride, pixels.data() + static_cast<size_t>(y) * w,
+                    static_cast<size_t>(w) * 4);
+      cairo_surface_mark_dirty(img);
+      cairo_save(cr_);
+      cairo_translate(cr_, box.X0, box.Y0);
+      cairo_scale(cr_, (box.X1 - box.X0) / w, (box.Y1 - box.Y0) / h);
+      cairo_set_source_surface(cr_, img, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+      cairo_rectangle(cr_, 0, 0, w, h);
+      cairo_fill(cr_);
+      cairo_restore(cr_);
+    }
+    cairo_surface_destroy(img);
   }
   void Clip(const PaperBox& b) override {
     cairo_save(cr_);
