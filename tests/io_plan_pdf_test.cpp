@@ -26,9 +26,9 @@ int RunTool(const test::TempDir& dir, const std::string& cmd, std::string& out) 
 }
 
 struct PdfFixture : test::WorldFixture {
-  PaperPlan Plan(const char* paper, double ratio, PaperOrientation o = PaperOrientation::Fit) {
+  PaperPlan Plan(const char* paper, double ratio, uint32_t layers = kPaperPlanLayers) {
     PaperPlan p;
-    EXPECT_TRUE(PaperPlanFor(w, *FindPaper(paper), o, ratio, kPaperPlanLayers, p));
+    EXPECT_TRUE(PaperPlanFor(w, *FindPaper(paper), PaperOrientation::Fit, ratio, layers, p));
     p.Title = "Test layout";
     p.Date = "2026-01-02";
     return p;
@@ -104,17 +104,25 @@ TEST(PlanPdfTest, FarApartAndInt32CornerLayoutsRender) {
   PdfFixture far;
   far.AddTrack(1, "f*4", kX, kY, 0, "West");
   far.AddTrack(2, "f*4", kX + 20000000, kY + 3000000, 0, "East");
+  // A map bitmap of 3 x 2 pixels of 1 km between them, shown at every scale.
+  far.w.Bitmaps[1] = std::make_unique<Bitmap>();
+  far.w.Bitmaps[1]->Width = 3;
+  far.w.Bitmaps[1]->Height = 2;
+  far.w.Bitmaps[1]->Pixels.assign(3 * kBitmapCapacity, 0x3060C0);
+  far.w.Maps[1] = std::make_unique<MapPlacement>(MapPlacement{kX + 5000000, kY, 1000000, 0, INT32_MAX, 1});
   PdfFixture corner;
   corner.AddTrack(1, "f*4", INT32_MAX - 2000, INT32_MAX - 2000, 256, "Edge");  // runs west
   corner.AddTrack(2, "f*4", INT32_MIN + 2000, INT32_MIN + 2000, 0, "Start");
   for (PdfFixture* f : {&far, &corner}) {
-    const PaperPlan plan = f->Plan("A4", 0);
+    const PaperPlan plan = f->Plan("A4", 0, kPaperPlanLayers | PlanMaps | PlanGrid);
     std::string out;
     if (pdf) {
       EXPECT_EQ(RunTool(f->dir, "pdftoppm -r 20 -png " + f->WritePdf(plan) + " " + f->dir.File("p"), out), 0) << out;
     }
     if (!svg) continue;
-    test::WriteFile(f->dir.File("plan.svg"), PlanSvg(f->w, plan));
+    const std::string doc = PlanSvg(f->w, plan);
+    EXPECT_EQ(doc.find("<image ") != std::string::npos, f == &far);
+    test::WriteFile(f->dir.File("plan.svg"), doc);
     EXPECT_EQ(RunTool(f->dir, "rsvg-convert -o " + f->dir.File("s.png") + " " + f->dir.File("plan.svg"), out), 0) << out;
     EXPECT_EQ(test::ReadFile(f->dir.File("s.png")).substr(1, 3), "PNG");
   }
