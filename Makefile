@@ -10,8 +10,8 @@
 #   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
-BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream openbox lintian
+BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev fonts-dejavu-core libgtest-dev libbenchmark-dev
+TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream poppler-utils librsvg2-bin openbox lintian
 DEB_PKGS   := dpkg-dev file lintian
 FUZZ_PKGS  := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
@@ -77,7 +77,7 @@ bench: build
 sanitize: deps-test
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 fuzz-build: deps-fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \

@@ -43,11 +43,18 @@ TEST(ExportPlanTest, BuiltInWorldAsPngAndSvg) {
   test::RunResult r = RunVelmora("--export-plan " + dir.File("plan.png") + " --data-dir " + dir.Path() + " --seed 1");
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(PngSize(dir.File("plan.png")).first, 4096u);
-  r = RunVelmora("--export-plan " + dir.File("plan.svg") + " --plan-width 1000 --data-dir " + dir.Path());
+  r = RunVelmora("--export-plan " + dir.File("plan.svg") + " --paper a3 --portrait --data-dir " + dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   const std::string svg = ReadFile(dir.File("plan.svg"));
-  EXPECT_EQ(Count(svg, "<polyline "), 10u);  // the ten built-in tracks
-  EXPECT_NE(svg.find("width=\"1000\""), std::string::npos);
+  EXPECT_EQ(Count(svg, "<g id=\"track-"), 10u);  // the ten built-in tracks
+  EXPECT_NE(svg.find("width=\"297mm\" height=\"420mm\""), std::string::npos);
+  EXPECT_NE(r.Output.find("plan.svg (1:10000 on A3)"), std::string::npos) << r.Output;
+  // At 1:5000 the built-in world spans three A4 pages, after the overview.
+  r = RunVelmora("--export-plan " + dir.File("plan.pdf") + " --plan-scale 1:5000 --plan-layers tracks,trains " +
+                 "--data-dir " + dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find("plan.pdf (1:5000 on A4, 4 pages)"), std::string::npos) << r.Output;
+  EXPECT_EQ(ReadFile(dir.File("plan.pdf")).substr(0, 5), "%PDF-");
   EXPECT_EQ(ReadFile(dir.File("autosave.traindat.txt")), "unsaved work");
 }
 
@@ -65,7 +72,7 @@ TEST(ExportPlanTest, SavedLayoutReplacesTheBuiltInWorld) {
   test::RunResult r = RunVelmora("--export-plan " + dir.File("plan.svg") + " --data-dir " + dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   const std::string svg = ReadFile(dir.File("plan.svg"));
-  EXPECT_EQ(Count(svg, "<polyline "), 1u);
+  EXPECT_EQ(Count(svg, "<g id=\"track-"), 1u);
   EXPECT_NE(svg.find(">Only</text>"), std::string::npos);
 }
 
@@ -76,6 +83,16 @@ TEST(ExportPlanTest, BadArgumentsAndUnwritableFiles) {
     test::RunResult r = RunVelmora(std::string("--export-plan p.png --plan-width ") + width);
     EXPECT_EQ(r.ExitCode, 2) << width;
     EXPECT_NE(r.Output.find("--plan-width needs a number from 256 to 16384"), std::string::npos) << r.Output;
+  }
+  const std::pair<const char*, const char*> bad[] = {
+      {"--paper A5", "--paper needs A4, A3, A2, A1, A0, Letter or Tabloid, not 'A5'"},
+      {"--plan-scale 5000", "--plan-scale needs a ratio 1:N with N from 1 to 1000000000, not '5000'"},
+      {"--plan-scale 1:0.5", "--plan-scale needs a ratio 1:N with N from 1 to 1000000000, not '1:0.5'"},
+      {"--plan-layers tracks,roads", "--plan-layers: unknown plan layer 'roads'"}};
+  for (const auto& [args, message] : bad) {
+    test::RunResult r = RunVelmora(std::string("--export-plan p.pdf ") + args);
+    EXPECT_EQ(r.ExitCode, 2) << args;
+    EXPECT_NE(r.Output.find(message), std::string::npos) << r.Output;
   }
   test::RunResult r = RunVelmora("--export-plan " + dir.File("none/p.png") + " --data-dir " + dir.Path());
   EXPECT_EQ(r.ExitCode, 1);
@@ -104,7 +121,7 @@ TEST(ExportPlanTest, LeavesTheLogAloneAndReportsOnStderr) {
   WriteFile(dir.File("trainini.txt"), "");
   r = RunVelmora("--export-plan " + dir.File("p.png") + " --data-dir " + dir.Path());
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_EQ(r.Output, "");
+  EXPECT_EQ(r.Output.rfind("velmora: wrote " + dir.File("p.png") + " (4096 x ", 0), 0u) << r.Output;
   EXPECT_EQ(ReadFile(dir.File("trainlog.txt")), "the running program's log");
 }
 
@@ -120,6 +137,7 @@ TEST(PictureKeysTest, F12WritesTheLowestFreeNumbersAndPWritesAPlan) {
   EXPECT_EQ(ReadFile(dir.File("screenshot-002.png")), "taken");
   EXPECT_EQ(PngSize(dir.File("screenshot-003.png")), std::make_pair(640u, 480u));
   EXPECT_EQ(PngSize(dir.File("plan-001.png")).first, 4096u);
+  EXPECT_EQ(ReadFile(dir.File("plan-001.pdf")).substr(0, 5), "%PDF-");
 }
 
 // RGB pixels of a PNG file; empty when it is not one.

@@ -1,6 +1,8 @@
 // Whole-program runs of the real binary: start-up, the log header, screenshots, the end
 // of the program and the command line.
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
 
 #include "test_support.h"
 
@@ -184,13 +186,17 @@ TEST(OpenLayoutTest, DirectoryOrItsDataFileStartsWithTheSavedLayout) {
     EXPECT_EQ(saved.find("# Train 1\r\n"), std::string::npos) << layout;
     EXPECT_NE(saved.find("# Train 8\r\n"), std::string::npos) << layout;
   }
-  // The plan of the layout: seven trains.
-  test::RunResult plan = RunVelmora("--export-plan " + dir.File("p.svg") + " " + dir.Path());
+  // The plan of the layout: seven trains, each labelled with its number (train 1 is gone).
+  test::RunResult plan =
+      RunVelmora("--export-plan " + dir.File("p.svg") + " --plan-layers tracks,trains " + dir.Path());
   ASSERT_EQ(plan.ExitCode, 0) << plan.Output;
   const std::string svg = ReadFile(dir.File("p.svg"));
-  size_t trains = 0;  // each train's number
-  for (size_t at = svg.find("<text fill="); at != std::string::npos; at = svg.find("<text fill=", at + 1)) ++trains;
-  EXPECT_EQ(trains, 7u);
+  std::set<int> numbers;
+  const std::regex label("<text [^>]*fill=\"#[0-9A-Fa-f]{6}\">([0-9]+)</text>");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end; ++it)
+    numbers.insert(std::stoi((*it)[1].str()));
+  numbers.erase(0);  // the scale bar's start
+  EXPECT_EQ(numbers, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST(OpenLayoutTest, DirectoryWithoutASavedLayoutStartsWithTheBuiltInWorld) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "io/plan_file.h"
 #include "world_test_util.h"
@@ -14,67 +15,118 @@ constexpr int32_t kX = 1000000000, kY = 1000000000;
 
 using test::ReadPng;
 
-// One line per polyline of the SVG, "id x,y x,y ...", as Python's XML parser reads it;
-// "parse error" when it does not parse.
-std::string SvgPolylines(const test::TempDir& dir, const std::string& svg) {
+// Runs a Python script on the SVG with xml.etree (E) and the namespace prefix N at hand;
+// "parse error" when the SVG does not parse.
+std::string OnSvg(const test::TempDir& dir, const std::string& svg, const std::string& body) {
   test::WriteFile(dir.File("plan.svg"), svg);
   const std::string script =
       "import sys, xml.etree.ElementTree as E\n"
+      "N = '{http://www.w3.org/2000/svg}'\n"
       "try:\n"
       "  root = E.parse(sys.argv[1]).getroot()\n"
       "except E.ParseError:\n"
       "  print('parse error'); sys.exit(0)\n"
-      "assert root.tag == '{http://www.w3.org/2000/svg}svg'\n"
-      "for p in root.iter('{http://www.w3.org/2000/svg}polyline'):\n"
-      "  print(p.get('id'), p.get('points'))\n"
-      "for t in root.iter('{http://www.w3.org/2000/svg}text'):\n"
-      "  print('text', t.text)\n";
+      "assert root.tag == N + 'svg'\n"
+      "def group(name):\n"
+      "  return [g for g in root.iter(N + 'g') if g.get('id') == name][0]\n" +
+      body;
   test::WriteFile(dir.File("read.py"), script);
   const std::string cmd = "python3 " + dir.File("read.py") + " " + dir.File("plan.svg") + " >" + dir.File("out.txt");
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   return test::ReadFile(dir.File("out.txt"));
 }
 
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
+
 struct SvgFixture : test::WorldFixture {
   SvgFixture() {
     AddTrack(1, "f*3 R*4 f s f", kX, kY, 0, "Loop & <Line>");
     AddTrack(2, "f*5 R*16 f*5 R*16 c", kX + 50000, kY + 300000, 0, "Ring \x81");
   }
+  PaperPlan Plan(double ratio, const char* paper = "A4") {
+    PaperPlan p;
+    EXPECT_TRUE(PaperPlanFor(w, *FindPaper(paper), PaperOrientation::Fit, ratio, kPaperPlanLayers, p));
+    p.Title = "Test layout";
+    p.Date = "2026-01-02";
+    return p;
+  }
 };
 
-TEST(PlanSvgTest, ParsesAndItsPolylinesPassThroughTheSegmentStartPoints) {
-  if (std::system("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "python3 missing (make test installs it)";
+TEST(PlanSvgTest, PrintsAtItsRatioWithTracksThroughTheirSegmentsAndTextThatReads) {
+  if (!Have("python3")) GTEST_SKIP() << "python3 missing (make test installs it)";
   SvgFixture f;
-  PlanLayout p;
-  ASSERT_TRUE(PlanFor(f.w, 1024, false, p));
-  const std::string out = SvgPolylines(f.dir, PlanSvg(f.w, f.g, p));
-  const int64_t x0 = -int64_t{p.OffX} * p.Scale, y0 = -int64_t{p.OffY} * p.Scale;
+  // Two track roots 600 m apart at 1:5000 lie 120 mm apart on the paper.
+  f.AddTrack(3, "f*2", kX + 600000, kY, 0, "Far");
+  const PaperPlan plan = f.Plan(5000);
+  ASSERT_EQ(plan.Sheet.Pages(), 1);
+  const std::string out = OnSvg(f.dir, PlanSvg(f.w, plan),
+                                "print(root.get('width'), root.get('height'), root.get('viewBox'))\n"
+                                "r = group('roots').findall(N + 'circle')\n"
+                                "print('%.2f %.2f' % (float(r[2].get('cx')) - float(r[0].get('cx')),"
+                                " float(r[2].get('cy')) - float(r[0].get('cy'))))\n"
+                                "print(len(group('track-1').findall(N + 'polyline')))\n"
+                                "for t in root.iter(N + 'text'):\n"
+                                "  if t.get('class') != 'halo': print('text', t.text)\n");
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "297mm 210mm 0 0 297 210");  // A4 landscape, one unit a millimetre
+  std::getline(lines, line);
+  EXPECT_EQ(line, "120.00 0.00");
+  std::getline(lines, line);
+  EXPECT_EQ(line, "1");  // at 1:5000 the rails are 0.4 mm apart: one line
+  EXPECT_NE(out.find("text Loop & <Line>\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("text Ring \xC3\xBC\n"), std::string::npos) << out;  // code page 437 0x81 is u-umlaut
+  EXPECT_NE(out.find("text 1:5000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("text Test layout\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("text 1:5000  2026-01-02\n"), std::string::npos) << out;
+}
+
+TEST(PlanSvgTest, TrackLinesPassThroughTheSegmentStartPoints) {
+  if (!Have("python3")) GTEST_SKIP() << "python3 missing (make test installs it)";
+  SvgFixture f;
+  const PaperPlan plan = f.Plan(5000);  // rails 0.4 mm apart: the centre line
+  const std::string out = OnSvg(f.dir, PlanSvg(f.w, plan),
+                                "for i in (1, 2):\n"
+                                "  print(group('track-%d' % i).find(N + 'polyline').get('points'))\n");
+  // The window's corner is 10 mm in from the paper's edge.
   std::string expected;
   for (int i : {1, 2}) {
     const Track& t = *f.w.Tracks[i];
-    expected += "track-" + std::to_string(i) + " ";
-    for (const TrackSegment* s = t.First; s; s = s->BuildNext)
-      expected += std::to_string(s->X - x0) + "," + std::to_string(s->Y - y0) + (s->BuildNext ? " " : "");
-    // The closed ring returns to its first point.
-    if (i == 2) expected += " " + std::to_string(t.First->X - x0) + "," + std::to_string(t.First->Y - y0);
+    auto point = [&](const TrackSegment* s) {
+      const PaperPoint p = plan.Sheet.ToPaper(s->X, s->Y);
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f,%.2f", p.X + kSheetMargin, p.Y + kSheetMargin);
+      std::string r = text;
+      // Trailing zeros are left out.
+      for (size_t dot; (dot = r.find(".00")) != std::string::npos;) r.erase(dot, 3);
+      return r;
+    };
+    for (const TrackSegment* s = t.First; s; s = s->BuildNext) expected += point(s) + (s->BuildNext ? " " : "");
+    if (i == 2) expected += " " + point(t.First);  // the closed ring returns to its first point
     expected += "\n";
   }
-  EXPECT_EQ(out.substr(0, expected.size()), expected);
-  EXPECT_NE(out.find("text Loop & <Line>\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("text Ring \xC3\xBC\n"), std::string::npos) << out;  // code page 437 0x81 is u-umlaut
-  EXPECT_NE(out.find("text 100 m\n"), std::string::npos) << out;
+  // Rounded to a hundredth of a millimetre either way: compare point by point.
+  std::istringstream got(out), want(expected);
+  for (std::string g, x; want >> x;) {
+    ASSERT_TRUE(got >> g);
+    const double gx = std::stod(g), xx = std::stod(x);
+    const double gy = std::stod(g.substr(g.find(',') + 1)), xy = std::stod(x.substr(x.find(',') + 1));
+    EXPECT_NEAR(gx, xx, 0.011) << g << " vs " << x;
+    EXPECT_NEAR(gy, xy, 0.011) << g << " vs " << x;
+  }
 }
 
 TEST(PlanSvgTest, TextIsEscapedForXml) {
   EXPECT_EQ(XmlText("a&b<c>\"d"), "a&amp;b&lt;c&gt;&quot;d");
-  EXPECT_EQ(XmlText("\x81\xE1\xFF"), "&#xFC;&#xDF;&#xA0;");
-  EXPECT_EQ(XmlText(std::string("x\x01\ty\x7F", 5)), "x??y?");
+  EXPECT_EQ(XmlText("\x81\xE1\xFE"), "&#xFC;&#xDF;&#x25A0;");
+  EXPECT_EQ(XmlText(std::string("x\x01\ty\x7F\xFF", 6)), "x??y??");
 }
 
 TEST(PlanPngTest, BandsGiveTheSamePictureAsOnePass) {
   SvgFixture f;
   PlanLayout p;
-  ASSERT_TRUE(PlanFor(f.w, 300, true, p));
+  ASSERT_TRUE(PlanFor(f.w, 300, kPicturePlanLayers, p));
   ASSERT_TRUE(WritePlanPng(f.w, f.g, p, f.dir.File("one.png"), p.Height));
   ASSERT_TRUE(WritePlanPng(f.w, f.g, p, f.dir.File("bands.png"), 7));
   const Image one = ReadPng(f.dir.File("one.png")), bands = ReadPng(f.dir.File("bands.png"));
@@ -86,17 +138,41 @@ TEST(PlanPngTest, BandsGiveTheSamePictureAsOnePass) {
   EXPECT_TRUE(one.Pixels == direct.Pixels);
 }
 
-TEST(PlanPngTest, EmptyLayoutAndUnwritablePathAreErrors) {
+TEST(PlanFileTest, EmptyLayoutUnwritablePathAndTooManyPagesAreErrors) {
   test::WorldFixture f;
-  std::string error;
-  EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File("p.png"), 512, error));
-  EXPECT_EQ(error, "Nothing to draw: the layout is empty");
+  std::string summary, error;
+  PlanOptions opt;
+  opt.Width = 512;
+  for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
+    EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File(name), opt, summary, error));
+    EXPECT_EQ(error, "Nothing to draw: the layout is empty");
+  }
   f.AddTrack(1, "f*4", kX, kY);
-  EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File("no/such/dir/p.png"), 512, error));
-  EXPECT_EQ(error, "Can't write " + f.dir.File("no/such/dir/p.png") + ": No such file or directory");
-  EXPECT_TRUE(ExportPlan(f.w, f.g, f.dir.File("p.PNG"), 512, error));
+  f.AddTrack(2, "f*4", kX + 5000000, kY);
+  for (const char* name : {"no/such/dir/p.png", "no/such/dir/p.pdf"}) {
+    EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File(name), opt, summary, error));
+    EXPECT_EQ(error, "Can't write " + f.dir.File(name) + ": No such file or directory");
+  }
+  EXPECT_TRUE(ExportPlan(f.w, f.g, f.dir.File("p.PNG"), opt, summary, error)) << error;
   EXPECT_EQ(ReadPng(f.dir.File("p.PNG")).Width, 512);
+  EXPECT_EQ(summary.substr(0, 6), "512 x ");
   EXPECT_FALSE(test::ReadFile(f.dir.File("p.png.tmp")).size() > 0);
+  // 5 km at 1:10 on A4: 500 m of paper in steps of 267 mm.
+  opt.Ratio = 10;
+  const PlanSheet sheet = SheetFor(LayoutBounds(f.w), *FindPaper("A4"), PaperOrientation::Fit, 10);
+  EXPECT_GT(sheet.Cols, 1872);
+  EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File("p.pdf"), opt, summary, error));
+  EXPECT_EQ(error, "1:10 on A4 needs " + std::to_string(sheet.Pages()) +
+                       " pages, more than 500: choose a ratio 1:N with a larger N");
+  // The whole coordinate range at 1:1: a million pages each way are counted without
+  // overflow, for the SVG as for the PDF.
+  f.AddTrack(3, "f*4", INT32_MIN + 2000, INT32_MIN + 2000);
+  f.AddTrack(4, "f*4", INT32_MAX - 2000, INT32_MAX - 2000, 256);
+  opt.Ratio = 1;
+  for (const char* name : {"p.svg", "p.pdf"}) {
+    EXPECT_FALSE(ExportPlan(f.w, f.g, f.dir.File(name), opt, summary, error));
+    EXPECT_EQ(error, "1:1 on A4 needs over a million pages, more than 500: choose a ratio 1:N with a larger N");
+  }
 }
 
 }  // namespace

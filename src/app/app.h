@@ -132,10 +132,12 @@ std::string WindowTitle(const std::string& dataDir, bool unsaved);
 
 // [SECTION] Pictures (app/pictures.cpp)
 struct Options;
-// "prefix-NNN.png" with the lowest NNN (001..999) free in dir; "" when all are taken.
-std::string FreePictureName(const std::string& dir, const std::string& prefix);
-// "p": the plan as plan-NNN.png; F12: the window as screenshot-NNN.png, taken from the
-// next frame, drawn without the status; the path on the status line for 4 s.
+// "prefix-NNN.png" with the lowest NNN (001..999) free in dir (and "prefix-NNN" + alsoFree
+// when given); "" when all are taken.
+std::string FreePictureName(const std::string& dir, const std::string& prefix, const char* alsoFree = nullptr);
+// "p": the plan as plan-NNN.png and plan-NNN.pdf, the PDF's full path on the status line;
+// F12: the window as screenshot-NNN.png, taken from the next frame, drawn without the
+// status; the path on the status line for 4 s.
 void SavePlanKey(App& app);
 void ScreenshotKey(App& app);
 // `shot` (the window as shown) as the next screenshot-NNN.png.

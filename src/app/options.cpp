@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "render/plan.h"
+
 namespace velmora {
 
 namespace {
@@ -37,6 +39,18 @@ std::string WithSlash(std::string dir) {
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+// "1:N" with N a number from 1 to 10^9 (decimals allowed, "1:2.5").
+bool ParseRatio(const std::string& text, double& ratio) {
+  if (text.size() < 3 || text.compare(0, 2, "1:") != 0) return false;
+  const std::string n = text.substr(2);
+  if (n.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double v = std::strtod(n.c_str(), &end);
+  if (*end != '\0' || !(v >= 1 && v <= 1e9)) return false;
+  ratio = v;
+  return true;
 }
 
 }  // namespace
@@ -81,11 +95,16 @@ const char* UsageText() {
          "  --scale N        window scale factor 1..8 (default: as large as fits)\n"
          "  --export-plan FILE  write the layout plan (*.png, *.svg or *.pdf) and exit\n"
          "  --plan-width N   pixels of the plan's larger side, 256..16384 (default 4096)\n"
+         "  --paper NAME     paper of a PDF or SVG plan: A4 (default), A3, A2, A1, A0, Letter, Tabloid\n"
+         "  --portrait, --landscape  turn the paper so (default: whichever fits better)\n"
+         "  --plan-scale 1:N ratio of a PDF or SVG plan (default: the largest round one on one page)\n"
+         "  --plan-layers L  comma list of tracks,names,trains,items,maps,grid\n"
          "  --help           this text\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
   bool layout = false;  // a layout argument seen
+  std::string planOption;  // the first option that only a plan export reads
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& v) {
@@ -143,7 +162,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       }
     } else if (a == "--plan-width") {
       if (!number(256, 16384, out.PlanWidth)) return false;
-      out.HasPlanWidth = true;
+      planOption = a;
     } else if (!a.empty() && a[0] != '-' && !layout) {
       layout = true;
       if (!LayoutDirectory(a, out.DataDir, error)) return false;
@@ -151,6 +170,33 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (!a.empty() && a[0] != '-') {
       error = "one layout at a time, not also '" + a + "'";
       return false;
+    } else if (a == "--paper") {
+      planOption = a;
+      if (!value(v)) return false;
+      const PaperSize* paper = FindPaper(v);
+      if (!paper) {
+        error = "--paper needs A4, A3, A2, A1, A0, Letter or Tabloid, not '" + v + "'";
+        return false;
+      }
+      out.Paper = paper->Name;
+    } else if (a == "--portrait" || a == "--landscape") {
+      planOption = a;
+      out.PlanOrientation = a == "--portrait" ? 1 : 2;
+    } else if (a == "--plan-scale") {
+      planOption = a;
+      if (!value(v)) return false;
+      if (!ParseRatio(v, out.PlanRatio)) {
+        error = "--plan-scale needs a ratio 1:N with N from 1 to 1000000000, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--plan-layers") {
+      planOption = a;
+      if (!value(v)) return false;
+      std::string why;
+      if (!ParsePlanLayers(v, out.PlanLayers, why)) {
+        error = "--plan-layers: " + why;
+        return false;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return false;
@@ -160,8 +206,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     error = "--script needs --headless";
     return false;
   }
-  if (out.HasPlanWidth && out.ExportPlan.empty()) {
-    error = "--plan-width needs --export-plan";
+  if (!planOption.empty() && out.ExportPlan.empty()) {
+    error = planOption + " needs --export-plan";
     return false;
   }
   if (layout && out.HasDataDir) {

@@ -19,7 +19,10 @@ struct Options {
   int Scale = 0;                    // window scale; 0 = as large as the desktop allows
   std::string ExportPlan;           // write the layout plan here and exit (no window)
   int PlanWidth = 4096;             // pixels of the plan's larger side
-  bool HasPlanWidth = false;
+  std::string Paper = "A4";         // paper of a PDF or SVG plan
+  int PlanOrientation = 0;          // 0 = to fit, 1 = portrait, 2 = landscape
+  double PlanRatio = 0;             // 1:PlanRatio; 0 = the largest round ratio on one page
+  uint32_t PlanLayers = 0;          // PlanLayer bits; 0 = the format's default
   bool Help = false;
 };
 

@@ -6,6 +6,7 @@
 // [SECTION] --export-plan
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -24,17 +25,41 @@ namespace velmora {
 
 // [SECTION] Numbered files
 
-std::string FreePictureName(const std::string& dir, const std::string& prefix) {
+std::string FreePictureName(const std::string& dir, const std::string& prefix, const char* alsoFree) {
   for (int n = 1; n <= 999; ++n) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03d.png", prefix.c_str(), n);
-    std::error_code ec;
     // A dangling link or an unreadable entry counts as taken: never write through it.
-    const auto status = std::filesystem::symlink_status(dir + name, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return name;
+    auto free = [&](const std::string& file) {
+      std::error_code ec;
+      return std::filesystem::symlink_status(dir + file, ec).type() == std::filesystem::file_type::not_found;
+    };
+    if (free(name) && (!alsoFree || free(std::string(name, std::strlen(name) - 4) + alsoFree))) return name;
   }
   return {};
 }
+
+namespace {
+
+// The plan's options from the command line; the layout is named after its data directory.
+PlanOptions PlanOptionsFor(const Options& opt, const std::string& dataDir) {
+  PlanOptions p;
+  p.Width = opt.PlanWidth;
+  p.Paper = opt.Paper;
+  p.Orientation = opt.PlanOrientation == 1   ? PaperOrientation::Portrait
+                  : opt.PlanOrientation == 2 ? PaperOrientation::Landscape
+                                             : PaperOrientation::Fit;
+  p.Ratio = opt.PlanRatio;
+  p.Layers = opt.PlanLayers;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(dataDir, ec).lexically_normal();
+  if (!dir.has_filename()) dir = dir.parent_path();
+  p.Title = dir.filename().string();
+  if (p.Title.empty()) p.Title = "Velmora layout";
+  return p;
+}
+
+}  // namespace
 
 // [SECTION] Keys
 
@@ -60,20 +85,27 @@ bool MakePicturesDir(App& app) {
 
 }  // namespace
 
+// The PNG and, beside it, the PDF at the default paper and ratio; the status names the PDF.
 void SavePlanKey(App& app) {
   Control& g = app.g;
   if (!MakePicturesDir(app)) return;
-  const std::string name = FreePictureName(app.desktop.PicturesDir, "plan");
+  const std::string& dir = app.desktop.PicturesDir;
+  const std::string name = FreePictureName(dir, "plan", ".pdf");
   if (name.empty()) {
     SetStatus(g, "No free plan number");
     return;
   }
-  std::string error;
-  const std::string path = app.desktop.PicturesDir + name;
-  if (ExportPlan(app.world, g, path, kPlanDefaultSide, error))
-    PictureStatus(app, "Plan saved: " + path);
-  else
+  const PlanOptions plan = PlanOptionsFor(Options{}, g.DataDir);
+  const std::string pdf = dir + name.substr(0, name.size() - 4) + ".pdf";
+  std::string summary, error;
+  if (!ExportPlan(app.world, g, dir + name, plan, summary, error) ||
+      !ExportPlan(app.world, g, pdf, plan, summary, error)) {
     SetStatus(g, error);
+    return;
+  }
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(pdf, ec).lexically_normal();
+  PictureStatus(app, "Plan saved: " + full.string() + " (" + summary + ")");
 }
 
 namespace {
@@ -187,11 +219,12 @@ int RunPlanExport(const Options& opt, uint64_t seed) {
   app->desktop.OpenLayout = true;
   if (!Startup(*app, false, false)) return 1;
   PlaceTrainsWhereTheyStand(app->world);
-  std::string error;
-  if (!ExportPlan(app->world, app->g, opt.ExportPlan, opt.PlanWidth, error)) {
+  std::string summary, error;
+  if (!ExportPlan(app->world, app->g, opt.ExportPlan, PlanOptionsFor(opt, opt.DataDir), summary, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 1;
   }
+  std::printf("velmora: wrote %s (%s)\n", opt.ExportPlan.c_str(), summary.c_str());
   return 0;
 }
 

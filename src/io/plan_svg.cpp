@@ -1,15 +1,16 @@
-// The plan as SVG: the records walked once more, written as vectors in world units.
+// The paper plan as SVG: one sheet of the whole drawing, in millimetres of paper.
 //
 // [SECTION] Text and numbers
-// [SECTION] Layers: ground, tracks, stations, turnouts, items, trains, names
-// [SECTION] Scale bar and north arrow
+// [SECTION] The canvas
+// [SECTION] The document
+#include <png.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
-#include <vector>
 
 #include "io/plan_file.h"
-#include "sim/train_motion.h"
+#include "platform/cp437.h"
 
 namespace velmora {
 
@@ -17,156 +18,102 @@ namespace {
 
 // [SECTION] Text and numbers
 
-// Unicode of code page 437 bytes 128..255.
-constexpr uint16_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-
 std::string Colour(uint32_t c) {
   char s[8];
   std::snprintf(s, sizeof s, "#%06X", c & 0xFFFFFF);
   return s;
 }
 
-// World point -> SVG point: world units from the picture's top-left corner.
-struct Frame {
-  int64_t X0, Y0;  // world point of the corner
-  int64_t Scale;   // world units per plan pixel
-  std::string P(int64_t x, int64_t y) const { return std::to_string(x - X0) + "," + std::to_string(y - Y0); }
-  std::string XY(const char* xa, const char* ya, int64_t x, int64_t y) const {
-    return std::string(" ") + xa + "=\"" + std::to_string(x - X0) + "\" " + ya + "=\"" + std::to_string(y - Y0) + "\"";
+// Millimetres to a hundredth, without trailing zeros: "12.5", "-3", "0.35".
+std::string Mm(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.2f", v);
+  std::string t = s;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+std::string Points(const std::vector<PaperPoint>& points) {
+  std::string s;
+  for (const PaperPoint& p : points) s += (s.empty() ? "" : " ") + Mm(p.X) + "," + Mm(p.Y);
+  return s;
+}
+
+// A picture as a PNG in a data: URI; empty when libpng fails.
+std::string PngDataUri(const std::vector<uint32_t>& pixels, int32_t w, int32_t h) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(w);
+  png.height = static_cast<png_uint_32>(h);
+  png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words; the top byte is unused
+  std::vector<uint32_t> opaque(pixels);
+  for (uint32_t& p : opaque) p |= 0xFF000000u;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, opaque.data(), 0, nullptr)) return {};
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, opaque.data(), 0, nullptr)) return {};
+  bytes.resize(size);
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "data:image/png;base64,";
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
   }
-  std::string Px(double pixels) const { return std::to_string(static_cast<int64_t>(pixels * Scale)); }
+  return out;
+}
+
+// [SECTION] The canvas
+
+class SvgCanvas : public PlanCanvas {
+ public:
+  explicit SvgCanvas(std::ostream& o) : o_(o) {}
+  void Polyline(const std::vector<PaperPoint>& points, double width, uint32_t colour) override {
+    if (points.size() < 2) return;
+    o_ << "<polyline points=\"" << Points(points) << "\" fill=\"none\" stroke=\"" << Colour(colour)
+       << "\" stroke-width=\"" << Mm(width) << "\"/>\n";
+  }
+  void Polygon(const std::vector<PaperPoint>& points, uint32_t fill) override {
+    if (points.size() < 3) return;
+    o_ << "<polygon points=\"" << Points(points) << "\" fill=\"" << Colour(fill) << "\"/>\n";
+  }
+  void Circle(PaperPoint c, double radius, double width, uint32_t colour, uint32_t fill) override {
+    o_ << "<circle cx=\"" << Mm(c.X) << "\" cy=\"" << Mm(c.Y) << "\" r=\"" << Mm(radius) << "\" fill=\""
+       << (fill == kNoFill ? "none" : Colour(fill)) << "\"";
+    if (width > 0) o_ << " stroke=\"" << Colour(colour) << "\" stroke-width=\"" << Mm(width) << "\"";
+    o_ << "/>\n";
+  }
+  void Text(PaperPoint at, const std::string& text, double size, uint32_t colour, double halo) override {
+    const std::string place = "x=\"" + Mm(at.X) + "\" y=\"" + Mm(at.Y) + "\" font-size=\"" + Mm(size) + "\"";
+    // The halo is a copy of its own below the letters: every renderer draws it.
+    if (halo > 0)
+      o_ << "<text class=\"halo\" " << place << " fill=\"#FFFFFF\" stroke=\"#FFFFFF\" stroke-width=\"" << Mm(2 * halo)
+         << "\">" << XmlText(text) << "</text>\n";
+    o_ << "<text " << place << " fill=\"" << Colour(colour) << "\">" << XmlText(text) << "</text>\n";
+  }
+  void Picture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h, const PaperBox& b) override {
+    const std::string uri = PngDataUri(pixels, w, h);
+    if (uri.empty()) return;
+    o_ << "<image x=\"" << Mm(b.X0) << "\" y=\"" << Mm(b.Y0) << "\" width=\"" << Mm(b.X1 - b.X0) << "\" height=\""
+       << Mm(b.Y1 - b.Y0) << "\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" xlink:href=\"" << uri
+       << "\"/>\n";
+  }
+  void Clip(const PaperBox& b) override {
+    const std::string id = "clip" + std::to_string(++clips_);
+    o_ << "<clipPath id=\"" << id << "\"><rect x=\"" << Mm(b.X0) << "\" y=\"" << Mm(b.Y0) << "\" width=\""
+       << Mm(b.X1 - b.X0) << "\" height=\"" << Mm(b.Y1 - b.Y0) << "\"/></clipPath>\n<g clip-path=\"url(#" << id
+       << ")\">\n";
+  }
+  void Unclip() override { o_ << "</g>\n"; }
+  void Group(const std::string& id) override { o_ << "<g id=\"" << id << "\">\n"; }
+  void EndGroup() override { o_ << "</g>\n"; }
+
+ private:
+  std::ostream& o_;
+  int clips_ = 0;
 };
-
-// [SECTION] Layers
-
-void Tracks(std::ostream& o, const World& w, const Frame& f) {
-  o << "<g id=\"tracks\" fill=\"none\" stroke=\"#606080\" stroke-width=\"2000\" stroke-linejoin=\"round\" "
-       "stroke-linecap=\"round\">\n";
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Track* t = w.Tracks[i].get();
-    if (!t || !t->First) continue;
-    o << "<polyline id=\"track-" << i << "\" points=\"";
-    size_t budget = t->Segments.size();
-    for (const TrackSegment* s = t->First; s && budget > 0; s = s->BuildNext, --budget)
-      o << (s == t->First ? "" : " ") << f.P(s->X, s->Y);
-    if (t->Last && t->Last->Next == t->First) o << " " << f.P(t->First->X, t->First->Y);  // closed loop
-    o << "\"/>\n";
-  }
-  o << "</g>\n";
-}
-
-void Stations(std::ostream& o, const World& w, const Frame& f) {
-  o << "<g id=\"stations\" stroke=\"#60C0FF\" stroke-width=\"4000\">\n";
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Track* t = w.Tracks[i].get();
-    if (!t) continue;
-    for (const auto& s : t->Segments)
-      if (s->Symbol == "s" && s->Next)
-        o << "<line" << f.XY("x1", "y1", s->X, s->Y) << f.XY("x2", "y2", s->Next->X, s->Next->Y) << "/>\n";
-  }
-  o << "</g>\n";
-}
-
-void Turnouts(std::ostream& o, const World& w, const Frame& f) {
-  o << "<g id=\"turnouts\" fill=\"none\" stroke-width=\"" << f.Px(1.5) << "\">\n";
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Turnout* t = w.Turnouts[i].get();
-    if (!t) continue;
-    if (t->SegA && t->SegB)
-      o << "<line stroke=\"#C0C000\"" << f.XY("x1", "y1", t->SegA->X, t->SegA->Y)
-        << f.XY("x2", "y2", t->SegB->X, t->SegB->Y) << "/>\n";
-    o << "<circle class=\"turnout\" stroke=\"" << (t->State == 2 ? "#0000FF" : "#00FF00") << "\""
-      << f.XY("cx", "cy", t->X, t->Y) << " r=\"" << 1000 + 2 * f.Scale << "\"/>\n";
-  }
-  o << "</g>\n";
-}
-
-// The square on A->B that the item's model fills.
-void Items(std::ostream& o, const World& w, const Frame& f) {
-  o << "<g id=\"items\" fill-opacity=\"0.5\" stroke=\"#C0C0C0\" stroke-width=\"" << f.Px(1) << "\">\n";
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Item* it = w.Items[i].get();
-    if (!it) continue;
-    const int64_t hx = (int64_t{it->BY} - it->AY) / 2, hy = -(int64_t{it->BX} - it->AX) / 2;
-    o << "<polygon id=\"item-" << i << "\" fill=\"" << Colour(static_cast<uint32_t>(it->Color)) << "\" points=\""
-      << f.P(it->AX + hx, it->AY + hy) << " " << f.P(it->BX + hx, it->BY + hy) << " "
-      << f.P(it->BX - hx, it->BY - hy) << " " << f.P(it->AX - hx, it->AY - hy) << "\"/>\n";
-  }
-  o << "</g>\n";
-}
-
-// Each vehicle as a thick line between its two points; the train's number beside its front.
-void Trains(std::ostream& o, const World& w, const Frame& f) {
-  o << "<g id=\"trains\" stroke-width=\"3000\" font-family=\"monospace\" font-size=\"" << f.Px(16) << "\">\n";
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Train* t = w.Trains[i].get();
-    if (!t) continue;
-    std::vector<TrainPoint> p{{t->X, t->Y}};
-    if (t->Seg) {
-      p.clear();
-      TrainPoints(*t, [&](int, TrainPoint q) {
-        p.push_back(q);
-        return true;
-      });
-    }
-    if (p.size() < 2) p.push_back(p[0]);
-    o << "<g id=\"train-" << i << "\">\n";
-    for (size_t k = 0; k + 1 < p.size(); k += 2) {
-      const char* c = k == 0 ? ((t->Control & CtlStop) ? "#FF8080" : "#8080E0") : "#80E080";
-      o << "<line stroke=\"" << c << "\"" << f.XY("x1", "y1", p[k].X, p[k].Y)
-        << f.XY("x2", "y2", p[k + 1].X, p[k + 1].Y) << "/>\n";
-    }
-    o << "<text fill=\"#FFFFFF\" stroke=\"none\"" << f.XY("x", "y", t->X + 8 * f.Scale, t->Y - 4 * f.Scale) << ">"
-      << i << "</text>\n</g>\n";
-  }
-  o << "</g>\n";
-}
-
-void Names(std::ostream& o, const World& w, const Frame& f) {
-  o << "<g id=\"names\" fill=\"#FFFFFF\" font-family=\"monospace\" font-size=\"" << f.Px(16) << "\">\n";
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Track* t = w.Tracks[i].get();
-    if (!t) continue;
-    o << "<circle fill=\"#505060\" stroke=\"#707090\" stroke-width=\"" << f.Px(1) << "\""
-      << f.XY("cx", "cy", t->X, t->Y) << " r=\"" << 3000 + 3 * f.Scale << "\"/>\n";
-    if (!t->Name.empty())
-      o << "<text" << f.XY("x", "y", t->X + 3000 + 6 * f.Scale, t->Y + 5 * f.Scale) << ">" << XmlText(t->Name)
-        << "</text>\n";
-  }
-  o << "</g>\n";
-}
-
-// [SECTION] Scale bar and north arrow
-
-void ScaleBar(std::ostream& o, const PlanLayout& p, const Frame& f) {
-  const int64_t metres = ScaleBarMetres(p.Width / 4.0 * p.Scale / 1000.0);
-  const int64_t len = metres * 1000, block = len / 4;
-  const int64_t x0 = int64_t{p.Margin} * f.Scale, y = (p.Height - p.Margin / 2) * f.Scale;
-  o << "<g id=\"scale-bar\" stroke=\"#FFFFFF\" stroke-width=\"" << f.Px(1) << "\">\n";
-  for (int k = 0; k < 4; ++k)
-    o << "<rect x=\"" << x0 + k * block << "\" y=\"" << y - 3 * f.Scale << "\" width=\"" << block
-      << "\" height=\"" << 6 * f.Scale << "\" fill=\"" << (k % 2 ? "#000000" : "#FFFFFF") << "\"/>\n";
-  o << "<text x=\"" << x0 << "\" y=\"" << y - 8 * f.Scale << "\" fill=\"#FFFFFF\" stroke=\"none\" "
-    << "font-family=\"monospace\" font-size=\"" << f.Px(16) << "\">" << ScaleBarLabel(metres) << "</text>\n</g>\n";
-}
-
-void NorthArrow(std::ostream& o, const PlanLayout& p, const Frame& f) {
-  const int64_t s = std::max(8, p.Margin / 3) * f.Scale;
-  const int64_t cx = int64_t{p.Width - p.Margin} * f.Scale, cy = int64_t{p.Margin / 2} * f.Scale;
-  o << "<g id=\"north\" fill=\"#FFFFFF\">\n<polygon points=\"" << cx << "," << cy - s << " " << cx - s / 2 << ","
-    << cy + s / 2 << " " << cx + s / 2 << "," << cy + s / 2 << "\"/>\n<text x=\"" << cx - s / 2 - 14 * f.Scale
-    << "\" y=\"" << cy + 6 * f.Scale << "\" font-family=\"monospace\" font-size=\"" << f.Px(16) << "\">N</text>\n</g>\n";
-}
 
 }  // namespace
 
@@ -178,36 +125,32 @@ std::string XmlText(const std::string& text) {
     else if (c == '<') out += "&lt;";
     else if (c == '>') out += "&gt;";
     else if (c == '"') out += "&quot;";
-    else if (c < 32 || c == 127) out += '?';
-    else if (c < 128) out += ch;
-    else {
+    else if (c < 128 && c >= 32 && c != 127) out += ch;
+    else if (const char32_t u = Cp437CodePoint(c); u != 0 && c >= 128) {
       char ref[16];
-      std::snprintf(ref, sizeof ref, "&#x%X;", kCp437High[c - 128]);
+      std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(u));
       out += ref;
+    } else {
+      out += '?';
     }
   }
   return out;
 }
 
-std::string PlanSvg(const World& w, const Control& g, const PlanLayout& p) {
-  // Pixel x = OffX + X / Scale, so the corner pixel 0 lies at world x = -OffX * Scale.
-  const Frame f{-int64_t{p.OffX} * p.Scale, -int64_t{p.OffY} * p.Scale, p.Scale};
-  const int64_t vw = int64_t{p.Width} * p.Scale, vh = int64_t{p.Height} * p.Scale;
+// [SECTION] The document
+
+std::string PlanSvg(const World& w, const PaperPlan& plan) {
+  const PlanPage page = PlanPages(plan, true)[0];
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << p.Width << "\" height=\"" << p.Height
-    << "\" viewBox=\"0 0 " << vw << " " << vh << "\">\n"
-    << "<title>Velmora layout plan</title>\n"
-    << "<rect id=\"ground\" width=\"" << vw << "\" height=\"" << vh << "\" fill=\"" << Colour(g.GroundColor) << "\"/>\n";
-  Tracks(o, w, f);
-  Stations(o, w, f);
-  Turnouts(o, w, f);
-  Items(o, w, f);
-  Trains(o, w, f);
-  Names(o, w, f);
-  ScaleBar(o, p, f);
-  NorthArrow(o, p, f);
-  o << "</svg>\n";
+    << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" << Mm(page.Width) << "mm\" height=\""
+    << Mm(page.Height) << "mm\" viewBox=\"0 0 " << Mm(page.Width) << " " << Mm(page.Height) << "\">\n"
+    << "<title>" << XmlText(plan.Title) << " " << RatioText(plan.Sheet.Ratio) << "</title>\n"
+    << "<rect id=\"paper\" width=\"" << Mm(page.Width) << "\" height=\"" << Mm(page.Height) << "\" fill=\"#FFFFFF\"/>\n"
+    << "<g font-family=\"DejaVu Sans Mono, monospace\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  SvgCanvas canvas(o);
+  DrawPlanPage(canvas, w, plan, true, 0);
+  o << "</g>\n</svg>\n";
   return o.str();
 }
 

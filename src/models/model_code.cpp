@@ -68,10 +68,46 @@ void Circle(Drawing& d, const unsigned char* a, bool filled) {
     DrawCircle(d.target, c.X, c.Y, radius, d.colour);
 }
 
+void Line(Drawing& d, const unsigned char* a) {
+  const ScreenPoint p = d.Map(a[0], a[1]), q = d.Map(a[2], a[3]);
+  DrawLine(d.target, p.X, p.Y, q.X, q.Y, d.colour);
+}
+
 void Triangle(Drawing& d, const unsigned char* a) {
   const ScreenPoint p1 = d.Map(a[0], a[1]), p2 = d.Map(a[2], a[3]), p3 = d.Map(a[4], a[5]);
   FillTriangle(d.target, RoundHalfEven(p1.X), RoundHalfEven(p1.Y), RoundHalfEven(p2.X),
                RoundHalfEven(p2.Y), RoundHalfEven(p3.X), RoundHalfEven(p3.Y), d.colour);
+}
+
+// The same program traced as shapes in world units, for vector output.
+struct Tracing {
+  ModelShapeSink& sink;
+  int64_t x1, y1, dx, dy;
+  double L;
+  double Q;
+  int64_t unit = 4;
+  uint32_t colour = 0;
+
+  ModelPoint Map(unsigned char p, unsigned char q) const {
+    const int64_t across = unit * (int64_t{p} - 128);
+    const int64_t along = unit * (int64_t{q} - 128) + 500;
+    return {static_cast<double>(x1) + static_cast<double>(along * dx + across * dy) / 1000.0,
+            static_cast<double>(y1) + static_cast<double>(along * dy - across * dx) / 1000.0};
+  }
+};
+
+void Circle(Tracing& d, const unsigned char* a, bool filled) {
+  const ModelPoint c = d.Map(a[0], a[1]);
+  d.sink.Circle(c.X, c.Y, static_cast<double>(a[2] * d.unit) * d.L / 1000.0, filled, d.colour);
+}
+
+void Line(Tracing& d, const unsigned char* a) {
+  const ModelPoint p = d.Map(a[0], a[1]), q = d.Map(a[2], a[3]);
+  d.sink.Line(p.X, p.Y, q.X, q.Y, d.colour);
+}
+
+void Triangle(Tracing& d, const unsigned char* a) {
+  d.sink.Triangle({d.Map(a[0], a[1]), d.Map(a[2], a[3]), d.Map(a[4], a[5])}, d.colour);
 }
 
 // Position of the next "Z" or "z" at or after pos, passing over whole instructions.
@@ -84,7 +120,8 @@ size_t SkipSection(const std::string& code, size_t pos) {
   return code.size();
 }
 
-void Run(Drawing& d, const std::string& code, uint32_t callerColour) {
+template <class Painter>
+void Run(Painter& d, const std::string& code, uint32_t callerColour) {
   size_t pos = 0;
   while (pos < code.size()) {
     const auto op = static_cast<unsigned char>(code[pos]);
@@ -111,11 +148,7 @@ void Run(Drawing& d, const std::string& code, uint32_t callerColour) {
       }
       case 'C': Circle(d, a, false); break;
       case 'D': Circle(d, a, true); break;
-      case 'L': {
-        const ScreenPoint p = d.Map(a[0], a[1]), q = d.Map(a[2], a[3]);
-        DrawLine(d.target, p.X, p.Y, q.X, q.Y, d.colour);
-        break;
-      }
+      case 'L': Line(d, a); break;
       case 'T': Triangle(d, a); break;
       default: break;
     }
@@ -156,6 +189,15 @@ void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t
     Run(d, w.Models[model]->Code, color);
   }
   if (v.Debug) DebugMarkers(target, v, x1, y1, x2, y2);
+}
+
+void TraceModel(const World& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int model, uint32_t color,
+                double unitsPerDot, ModelShapeSink& sink) {
+  if (model < 1 || model > kMaxModelSlot || !w.Models[model] || !(unitsPerDot > 0)) return;
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  const double L = SegmentLength(dx, dy);
+  Tracing d{sink, x1, y1, dx, dy, L, 1000.0 * unitsPerDot / L};
+  Run(d, w.Models[model]->Code, color);
 }
 
 void DrawItem(Image& target, const World& w, const View& v, const Item& item) {

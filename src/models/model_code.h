@@ -1,6 +1,7 @@
 // Model byte-code and its interpreter.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/image.h"
@@ -12,6 +13,21 @@ namespace velmora {
 void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t y1,
                int32_t x2, int32_t y2, int model, uint32_t color);
 void DrawItem(Image& target, const World& w, const View& v, const Item& item);
+// The shapes of a model stretched on A->B in world units (x east, y south), for vector
+// output: what DrawModel fills and strokes, before any rounding to pixels.
+struct ModelPoint {
+  double X = 0, Y = 0;
+};
+struct ModelShapeSink {
+  virtual ~ModelShapeSink() = default;
+  virtual void Line(double x1, double y1, double x2, double y2, uint32_t colour) = 0;
+  virtual void Triangle(const std::array<ModelPoint, 3>& corners, uint32_t colour) = 0;
+  virtual void Circle(double cx, double cy, double radius, bool filled, uint32_t colour) = 0;
+};
+// Runs the model's program as DrawModel would at Scale `unitsPerDot` (which picks its level
+// of detail) and hands every shape to `sink`; nothing for a missing model.
+void TraceModel(const World& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int model, uint32_t color,
+                double unitsPerDot, ModelShapeSink& sink);
 // Fills the triangle row by row: row y from the point of edge t-m (or m-b) to the point of
 // edge t-b at that row, each x rounded half to even (t, m, b: the corners top to bottom).
 void FillTriangle(Image& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
