@@ -238,35 +238,6 @@ void DrawTrack(Image& target, const View& v, const Track& track, bool selected) 
   }
 }
 
-// Everything DrawTrack reads from the tracks, in the order it reads it, and what decides
-// whether a track is drawn at all. What it reads from the view is added per view.
-static uint64_t TrackFingerprint(const World& w) {
-  Fingerprint f;
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Track* t = w.Tracks[i].get();
-    if (!t) continue;
-    f.Add(i, static_cast<int32_t>(t->Segments.size()));
-    f.Add(t->X, t->Y);
-    f.Add(t->MinX, t->MinY);
-    f.Add(t->MaxX, t->MaxY);
-    // The walk of ForEachSegment. Where Next is the segment visited next, its start and rails
-    // are added there; any other Next is added here.
-    ForEachSegment(*t, [&](const TrackSegment& s, size_t left) {
-      const bool nextFollows = s.Next && s.Next == s.BuildNext && left > 0;
-      const int32_t kind = (s.Symbol == "s" ? 1 : 0) | (s.Turnout ? 2 : 0) |
-                           (!s.SigF.empty() || !s.SigR.empty() ? 4 : 0) | (s.Next ? 8 : 0) |
-                           (nextFollows ? 16 : 0);
-      f.Add(s.X, s.Y);
-      f.Add(s.RailSin ^ (kind << 16), s.RailCos);  // rails lie within +-1000, below the kind bits
-      if (s.Next && !nextFollows) {
-        f.Add(s.Next->X, s.Next->Y);
-        f.Add(s.Next->RailSin, s.Next->RailCos);
-      }
-    });
-  }
-  return f.Value();
-}
-
 // What a layer reads from the view: scale, place, size and margins, debug markers.
 static void AddView(Fingerprint& f, const View& v) {
   f.Add(v.Scale, v.Debug);
@@ -277,10 +248,9 @@ static void AddView(Fingerprint& f, const View& v) {
 
 // Every visible track, slot by slot; replayed from the cache while neither the tracks nor
 // the view nor the selection changed.
-static void DrawTracks(Image& target, const World& w, const Control& g, const View& v, const FrameCache& cache,
-                       ViewBuffers& buffers) {
+static void DrawTracks(Image& target, const World& w, const Control& g, const View& v, ViewBuffers& buffers) {
   Fingerprint key;
-  key.Add(cache.TrackPrint);
+  key.Add(w.Changes.Tracks);
   key.Add(g.SelTrack, 0);
   AddView(key, v);
   buffers.TrackLayers.Draw(target, key.Value(), [&](Image& image) {
@@ -333,24 +303,14 @@ static void CollectAllTrainPoints(const World& w, FrameCache& cache) {
 
 // [SECTION] Items
 
-// Every item's place, model and colour, and the code of every model. Zero when an item's
-// colour has bits above 24 (the cache could not tell its pixels from unset ones).
-static uint64_t ItemFingerprint(const World& w) {
-  Fingerprint f;
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    const Item* item = w.Items[i].get();
-    if (!item) continue;
-    if (item->Color < 0 || item->Color > 0xFFFFFF) return 0;
-    f.Add(i, item->Model);
-    f.Add(item->AX, item->AY);
-    f.Add(item->BX, item->BY);
-    f.Add(static_cast<uint64_t>(item->Color));
-  }
-  for (int m = 1; m <= kMaxModelSlot; ++m) {
-    f.Add(m, w.Models[m] ? 1 : 0);
-    if (w.Models[m]) f.Add(w.Models[m]->Code);
-  }
-  return f.Value();
+// Whether every item's colour lies within 24 bits (the cache could not tell other
+// colours' pixels from unset ones). Checked again only when the items changed.
+static void CheckItemColours(const World& w, FrameCache& cache) {
+  if (cache.ItemStamp == w.Changes.Items) return;
+  cache.ItemStamp = w.Changes.Items;
+  cache.ItemsCacheable = std::all_of(w.Items.begin() + 1, w.Items.end(), [](const auto& item) {
+    return !item || (item->Color >= 0 && item->Color <= 0xFFFFFF);
+  });
 }
 
 // Every item, slot by slot; replayed from the cache while neither the items, the models
@@ -361,39 +321,19 @@ static void DrawItems(Image& target, const World& w, const View& v, const FrameC
     for (int i = 1; i <= kMaxSlot; ++i)
       if (w.Items[i]) DrawItem(image, w, v, *w.Items[i]);
   };
-  if (cache.ItemPrint == 0) {
+  if (!cache.ItemsCacheable) {
     draw(target);
     return;
   }
   Fingerprint key;
-  key.Add(cache.ItemPrint);
+  key.Add(w.Changes.Items);
   AddView(key, v);
   buffers.ItemLayers.Draw(target, key.Value(), draw);
 }
 
-namespace {
-
-struct Fingerprints {
-  const World& w;
-  FrameCache& cache;
-};
-
-void TakeFingerprints(void* arg) {
-  const Fingerprints& f = *static_cast<const Fingerprints*>(arg);
-  f.cache.TrackPrint = TrackFingerprint(f.w);
-  f.cache.ItemPrint = ItemFingerprint(f.w);
-}
-
-}  // namespace
-
-// The fingerprints are taken on the side thread while the trains are walked here: one
-// writes the prints, the other the points, and both only read the world.
 void PrepareFrame(const World& w, FrameCache& cache) {
-  Fingerprints prints{w, cache};
-  FinishOnExit finish(cache.Worker);
-  cache.Worker.Start(&TakeFingerprints, &prints);
   CollectAllTrainPoints(w, cache);
-  cache.Worker.Wait();
+  CheckItemColours(w, cache);
 }
 
 int CountVisiblePoints(const World& w, const View& v, int index) {
@@ -558,10 +498,9 @@ void DrawGrid(Image& target, const View& v) {
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers,
                 const std::function<double()>& timer) {
-  // A cache used once never replays a layer, so it needs the train points only: no
-  // fingerprints, no side thread.
+  // A cache used once never replays a layer.
   FrameCache cache;
-  CollectAllTrainPoints(w, cache);
+  PrepareFrame(w, cache);
   RenderView(target, w, g, v, layers, timer, cache);
 }
 
@@ -604,7 +543,7 @@ void DrawView(Image& target, const World& w, Control& g, const View& v, int laye
   if (v.LandMapActive) DrawMaps(target, w, g, v, timer, buffers.MapColumns);
   if (v.GridOn) DrawGrid(target, v, buffers.GridCols, buffers.GridRows);
 
-  DrawTracks(target, w, g, v, cache, buffers);
+  DrawTracks(target, w, g, v, buffers);
   if (share)
     DrawMainTrains(target, w, g, v, layers, cache, *share);
   else

@@ -57,8 +57,7 @@ struct TrainShare {
   int MainCount = 0, SideCount = 0;
 };
 
-// What one rendered frame hands to the next: the points of every train and fingerprints
-// of the tracks and items, made once per frame and shared by the four views; the buffers
+// What one rendered frame hands to the next: the points of every train, made once per frame and shared by the four views; the buffers
 // of the main view and of the small views, which are drawn beside it on a thread of their
 // own. A frame in steady state allocates nothing. Owned by whoever renders frames (the App).
 struct FrameCache {
@@ -68,8 +67,8 @@ struct FrameCache {
     int32_t MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
   };
   std::vector<Box> PointBoxes;         // slot i: the box around its points (empty for no train)
-  uint64_t TrackPrint = 0;             // everything the track drawing reads from the world
-  uint64_t ItemPrint = 0;              // everything the item drawing reads from the world
+  uint64_t ItemStamp = 0;              // w.Changes.Items when ItemsCacheable was found
+  bool ItemsCacheable = false;         // every item's colour lies within 24 bits
   ViewBuffers Main{2};                 // the main view, and any view drawn on its own
   ViewBuffers Side{4};                 // overview, train view and close-up
   TrainShare Share;                    // the main view's trains drawn on the side thread
@@ -77,11 +76,12 @@ struct FrameCache {
 };
 
 // Walks every train once and keeps its points in cache (P0 only for a train off track),
-// and takes the fingerprints of the tracks and the items. Called before the views of a frame are drawn.
+// and checks the items' colours when the items changed. Called before the views of a frame
+// are drawn. What the cached layers depend on is known from the world's change stamps.
 void PrepareFrame(const World& w, FrameCache& cache);
 
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer);
-// The same with the trains' points and the fingerprints taken from cache
+// The same with the trains' points taken from cache
 // (PrepareFrame since the world last changed) and its buffers reused.
 void RenderView(Image& target, World& w, Control& g, View& v, int layers, const std::function<double()>& timer,
                 FrameCache& cache);

@@ -22,6 +22,7 @@ LayerCache::Entry* LayerCache::Find(const Image& target, uint64_t content) {
   Entry& e = *std::min_element(entries_.begin(), entries_.end(),
                                [](const Entry& a, const Entry& b) { return a.LastUse < b.LastUse; });
   e.Key = key, e.Valid = true, e.Recorded = false, e.LastUse = clock_;
+  ++newKeys_;
   e.Pixels.clear();
   e.Spans.clear();
   return nullptr;

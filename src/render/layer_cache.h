@@ -78,6 +78,8 @@ class LayerCache {
     }
     Replay(*e, target);
   }
+  // How many times a key not kept was drawn (the layer was drawn rather than replayed).
+  uint64_t NewKeys() const { return newKeys_; }
 
  private:
   struct Pixel {
@@ -107,6 +109,7 @@ class LayerCache {
   std::vector<Entry> entries_;
   size_t room_ = 0;
   uint64_t clock_ = 0;
+  uint64_t newKeys_ = 0;
   Image scratch_;
 };
 
