@@ -171,7 +171,7 @@ void HeavyScene(Scene& s) {
 void StraightScene(Scene& s, int tracks, int length, int trains) {
   Random rng(3);
   CreateBuiltinModels(s.w, rng);
-  const std::string desc = "f*" + std::to_string(length);
+  const std::string desc(static_cast<size_t>(length), 'f');
   for (int i = 1; i <= tracks; ++i)
     s.w.Tracks[i] = BuildTrack(Log(), std::to_string(i), desc, kBaseX, kBaseY + (i - 1) * 20000, 0, 0);
   for (int i = 1; i <= trains; ++i) NewTrain(s.w, Log(), 1 + (i - 1) % tracks, 300, 4 + i % 2, 10);
@@ -298,6 +298,7 @@ BENCHMARK(BM_Pass)->Arg(0)->Arg(1)->Arg(2)->ArgName("world")->Unit(benchmark::kM
 void BM_Pass_Segments(benchmark::State& state) {
   Scene s;
   StraightScene(s, static_cast<int>(state.range(0) / 1000), 1000, 10);
+  state.counters["segments"] = static_cast<double>(SegmentCount(s.w));
   Measure(state, s.FrameImages(), [&] {
     StepAllTrains(s.w);
     RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
