@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/control.h"
+
 namespace velmora {
 
 namespace {
@@ -26,6 +28,13 @@ LayerCache::Entry* LayerCache::Find(const Image& target, uint64_t content) {
   e.Pixels.clear();
   e.Spans.clear();
   return nullptr;
+}
+
+void AddView(Fingerprint& f, const View& v) {
+  f.Add(v.Scale, v.Debug);
+  f.Add(v.OffX, v.OffY);
+  f.Add(v.SizeX, v.SizeY);
+  f.Add(v.MarginX, v.MarginY);
 }
 
 Image& LayerCache::BlankLike(const Image& target) {

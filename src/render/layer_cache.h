@@ -17,6 +17,8 @@
 
 namespace velmora {
 
+struct View;
+
 // No drawing colour has bits above 0xFFFFFF, so a pixel of a layer drawn on a picture of
 // this colour that still holds it was not set.
 inline constexpr uint32_t kUnsetPixel = 0xFF000000;
@@ -50,6 +52,9 @@ class Fingerprint {
  private:
   uint64_t h_ = 0x6A09E667F3BCC908ull;
 };
+
+// What a layer reads from the view: scale, place, size and margins, debug markers.
+void AddView(Fingerprint& f, const View& v);
 
 struct LayerKey {
   uint64_t Content = 0;  // fingerprint of what the layer draws, view included
