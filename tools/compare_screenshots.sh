@@ -4,7 +4,7 @@
 # Runs two builds of the program headless on the same input scripts and compares every
 # screenshot byte for byte: a change that should not alter a pixel shows here if it does.
 # Two worlds: the built-in one, and one near the segment budget (990 tracks of 1000
-# straight segments, 300 trains of 10 cars), each driven, zoomed, edited, undone and redone.
+# straight segments, 300 trains of 10 cars).
 # Prints one line per screenshot; the exit status is 1 when any differs.
 set -e
 before=$1
@@ -28,33 +28,34 @@ lines += ["view", "  0", "  0", "  0", "  0", "  0", "  1000", "  -999760", "  -
 open(sys.argv[1], "w", newline="").write("\r\n".join(lines) + "\r\n")
 PY
 
-# @ stands for the data directory. Drive, follow a train, zoom out, select and delete a
-# track, undo, redo, debug view and grid.
+# @ stands for the data directory. Drive, click near a track root and press Delete, undo
+# the last step (the load, in the near-budget world), redo it, follow a train, zoom out,
+# debug view and grid.
 steps='screenshot @a.png
 pass 40
 screenshot @b.png
-key 1
-key Tab
-pass 30
+mouse 141 241 1
+pass 2
+mouse 141 241 0
+pass 2
 screenshot @c.png
-key PageDown
-key PageDown
-pass 5
-screenshot @d.png
-mouse 140 240 1
-pass 2
-mouse 140 240 0
-pass 2
-screenshot @e.png
 key Delete
 key y
 pass 3
-screenshot @f.png
+screenshot @d.png
 key Ctrl+Z
 pass 3
-screenshot @g.png
+screenshot @e.png
 key Ctrl+Y
 pass 3
+screenshot @f.png
+key 1
+key Tab
+pass 30
+screenshot @g.png
+key PageDown
+key PageDown
+pass 5
 screenshot @h.png
 key d
 key g
