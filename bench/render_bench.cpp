@@ -74,13 +74,12 @@ double Median(std::vector<double> v) {
 }
 
 // Runs body once per iteration and reports its cost as multiples of a fill of images (see
-// the top of the file) and its heap allocations per iteration. Two untimed runs first, so
+// the top of the file) and its heap allocations per iteration. Three untimed runs first, so
 // that buffers kept between frames have their steady size (a view's unchanged layers are
-// recorded on the second).
+// recorded on the third).
 template <typename Body>
 void Measure(benchmark::State& state, const std::vector<Image*>& images, Body&& body) {
-  body();
-  body();
+  for (int i = 0; i < 3; ++i) body();
   std::vector<double> wallRatios, cpuRatios;
   double fillBefore = FillSeconds(images);
   double wall = 0, cpu = 0;

@@ -126,6 +126,7 @@ TEST(FrameChanges, EveryKindOfChangeRedrawsExactlyTheLayersItTouches) {
     Program p;
     c.before(p);
     p.Frame();
+    p.Frame();
     p.Frame();  // every layer recorded
     const uint64_t tracks = p.TrackDraws(), items = p.ItemDraws();
     const std::string layout = DataFileText(p.app.world, Control(), View());

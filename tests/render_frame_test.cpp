@@ -486,7 +486,7 @@ TEST_F(TwoFrames, KeptLayersFollowEveryChange) {
   };
   for (const auto& step : steps) {
     step.change();
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {  // drawn, drawn, recorded, replayed
       Views a = views, b = views;
       Control ga = g, gb = g;
       RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
