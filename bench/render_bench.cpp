@@ -74,13 +74,12 @@ double Median(std::vector<double> v) {
 }
 
 // Runs body once per iteration and reports its cost as multiples of a fill of images (see
-// the top of the file) and its heap allocations per iteration. Two untimed runs first, so
+// the top of the file) and its heap allocations per iteration. Three untimed runs first, so
 // that buffers kept between frames have their steady size (a view's unchanged layers are
-// recorded on the second).
+// recorded on the third).
 template <typename Body>
 void Measure(benchmark::State& state, const std::vector<Image*>& images, Body&& body) {
-  body();
-  body();
+  for (int i = 0; i < 3; ++i) body();
   std::vector<double> wallRatios, cpuRatios;
   double fillBefore = FillSeconds(images);
   double wall = 0, cpu = 0;
@@ -164,6 +163,23 @@ void HeavyScene(Scene& s) {
   s.views.main.Scale = 1800;
   CentreOn(s.views.main, kBaseX + 400000, kBaseY + 250000);
 }
+
+// Straight tracks of `length` segments in rows 20 m apart, eastwards from the base point, and
+// `trains` trains of 10 cars on the first tracks. The main view shows the west end of the
+// first few tracks, whatever the number of tracks: what it sees is the same for every size.
+void StraightScene(Scene& s, int tracks, int length, int trains) {
+  Random rng(3);
+  CreateBuiltinModels(s.w, rng);
+  const std::string desc(static_cast<size_t>(length), 'f');
+  for (int i = 1; i <= tracks; ++i)
+    s.w.Tracks[i] = BuildTrack(Log(), std::to_string(i), desc, kBaseX, kBaseY + (i - 1) * 20000, 0, 0);
+  for (int i = 1; i <= trains; ++i) NewTrain(s.w, Log(), 1 + (i - 1) % tracks, 300, 4 + i % 2, 10);
+  StepAllTrains(s.w);
+  CentreOn(s.views.main, kBaseX + 100000, kBaseY + 60000);
+}
+
+// Near the segment budget: 990 tracks of 1000 straight segments, 300 trains of 10 cars.
+void NearBudgetScene(Scene& s) { StraightScene(s, 990, 1000, 300); }
 
 // A 256 x 256 gradient placed so that it covers the whole main view.
 void MapScene(Scene& s) {
@@ -259,6 +275,35 @@ void BM_Pass_Heavy(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
+
+// A whole pass (every train steps, then the frame) of the built-in, heavy (1) and
+// near-budget (2) worlds.
+void BM_Pass(benchmark::State& state) {
+  Scene s;
+  const int world = static_cast<int>(state.range(0));
+  if (world == 0) BuiltinScene(s);
+  if (world == 1) HeavyScene(s);
+  if (world == 2) NearBudgetScene(s);
+  Measure(state, s.FrameImages(), [&] {
+    StepAllTrains(s.w);
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
+  });
+}
+BENCHMARK(BM_Pass)->Arg(0)->Arg(1)->Arg(2)->ArgName("world")->Unit(benchmark::kMillisecond);
+
+// Passes of worlds of 10 k, 100 k and 1 M straight segments (10, 100 and 1000 tracks of
+// 1000) with 10 trains and the same part of the world in view: the cost follows what is
+// seen, not the size of the world.
+void BM_Pass_Segments(benchmark::State& state) {
+  Scene s;
+  StraightScene(s, static_cast<int>(state.range(0) / 1000), 1000, 10);
+  state.counters["segments"] = static_cast<double>(SegmentCount(s.w));
+  Measure(state, s.FrameImages(), [&] {
+    StepAllTrains(s.w);
+    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
+  });
+}
+BENCHMARK(BM_Pass_Segments)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("segments")->Unit(benchmark::kMillisecond);
 
 // The heavy frame's parts one by one: the step of all trains, the walk of their points
 // with the fingerprints, and each view drawn alone (0 main, 1 overview, 2 train view,

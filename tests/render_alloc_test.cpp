@@ -51,9 +51,9 @@ TEST(SteadyFrames, AllocateNothingWithEveryLayerOn) {
   f.g.SelItem = 2;
   f.g.StatusText = "A status message long enough to leave the short-string buffer";
   f.g.StatusTime = 100;
-  // The counter works: the first frames grow the buffers (the second one records the
+  // The counter works: the first frames grow the buffers (the third one records the
   // track layers of the views that did not change).
-  ASSERT_GT(f.Allocations(2), 0);
+  ASSERT_GT(f.Allocations(3), 0);
   EXPECT_EQ(f.Allocations(50), 0);
   // The track editor's panel and box, and a zoom with the finest grid.
   f.g.Cmd = "(e)";
@@ -61,7 +61,7 @@ TEST(SteadyFrames, AllocateNothingWithEveryLayerOn) {
   f.g.EditTrack = 5;
   f.g.CurSeg = f.w.Tracks[5]->First;
   v.Scale = 90;
-  f.Allocations(2);
+  f.Allocations(3);
   EXPECT_EQ(f.Allocations(20), 0);
   // Some of the main view's trains drawn on the side thread, from the first frame that
   // shares them on (sharing starts whenever the trains take long enough).

@@ -447,7 +447,8 @@ TEST_F(TwoFrames, KeptBuffersGiveTheSameFrameAsFreshOnes) {
 // Unchanged layers (tracks, items, help panels) are replayed from the frame cache.
 // Whatever changes between frames (tracks, turnouts, signals, items, models, panel
 // texts, the selection, the view), the kept cache must give the frame a fresh one
-// gives, both when it records a layer and when it replays it.
+// gives, both when it records a layer and when it replays it. The program notes each
+// change of the layout in the world's change stamps where it makes it; so do the steps.
 TEST_F(TwoFrames, KeptLayersFollowEveryChange) {
   auto segment = [&](int track, int offset) {
     TrackSegment* s = w.Tracks[track]->First;
@@ -460,21 +461,24 @@ TEST_F(TwoFrames, KeptLayersFollowEveryChange) {
   } steps[] = {
       {"nothing", [] {}},
       {"select a track", [&] { g.SelTrack = 5; }},
-      {"switch a turnout", [&] { SwitchTurnout(*w.Turnouts[1]); }},
-      {"signal on a segment", [&] { segment(5, 3)->SigF = "stop"; }},
-      {"station symbol", [&] { segment(5, 4)->Symbol = "s"; }},
-      {"move a track", [&] { w.Tracks[5]->X += 40000; RebuildTrack(*w.Tracks[5]); }},
-      {"open a track", [&] { OpenTrack(*w.Tracks[5]); }},
+      {"switch a turnout", [&] { SwitchTurnout(*w.Turnouts[1]), TracksChanged(w); }},
+      {"signal on a segment", [&] { segment(5, 3)->SigF = "stop", TracksChanged(w); }},
+      {"station symbol", [&] { segment(5, 4)->Symbol = "s", TracksChanged(w); }},
+      {"move a track", [&] { w.Tracks[5]->X += 40000; RebuildTrack(*w.Tracks[5]); TracksChanged(w); }},
+      {"open a track", [&] { OpenTrack(*w.Tracks[5]), TracksChanged(w); }},
       {"pan the view", [&] { views.main.OffX += 1; }},
       {"zoom the view", [&] { views.main.Scale = 700; }},
-      {"delete a track", [&] { DeleteTrack(w, Log(), g, views.main, 2); }},
+      {"delete a track", [&] { DeleteTrack(w, Log(), g, views.main, 2), TracksChanged(w); }},
       {"look at the items", [&] { views.main.Scale = 1500; CentreOn(views.main, w.Items[1]->AX, w.Items[1]->AY); }},
-      {"move an item", [&] { w.Items[1]->AX += 3000; }},
-      {"recolour an item", [&] { w.Items[1]->Color = 0x123456; }},
-      {"change a model", [&] { w.Models[w.Items[1]->Model]->Code = CodeColor(0x000001) + CodeLine(0, -125, 0, 125); }},
+      {"move an item", [&] { w.Items[1]->AX += 3000, ItemsChanged(w); }},
+      {"recolour an item", [&] { w.Items[1]->Color = 0x123456, ItemsChanged(w); }},
+      {"change a model", [&] {
+         w.Models[w.Items[1]->Model]->Code = CodeColor(0x000001) + CodeLine(0, -125, 0, 125);
+         ItemsChanged(w);
+       }},
       {"debug markers", [&] { views.main.Debug = -1; }},
-      {"colour beyond 24 bits", [&] { w.Items[1]->Color = -16777216; }},
-      {"colour within 24 bits", [&] { w.Items[1]->Color = 0x654321; }},
+      {"colour beyond 24 bits", [&] { w.Items[1]->Color = -16777216, ItemsChanged(w); }},
+      {"colour within 24 bits", [&] { w.Items[1]->Color = 0x654321, ItemsChanged(w); }},
       {"panels on", [&] { g.HelpMan = 1; }},
       {"panel text", [&] { g.SelTrack = 3; }},
       {"panel mode", [&] { g.HelpMan = 2; }},
@@ -482,7 +486,7 @@ TEST_F(TwoFrames, KeptLayersFollowEveryChange) {
   };
   for (const auto& step : steps) {
     step.change();
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {  // drawn, drawn, recorded, replayed
       Views a = views, b = views;
       Control ga = g, gb = g;
       RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);

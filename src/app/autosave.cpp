@@ -114,6 +114,7 @@ bool RestoreAutosave(App& app) {
   // The version and the view record, read after the trains they name.
   LoadDataText(app.world, app.log, app.g, app.v(), *app.ui, rest);
   app.g.SelTrack = app.g.SelItem = app.g.EditTrack = 0;
+  LayoutChanged(app.world);
   app.log.Line("  ok");
   app.undo.Unsaved = true;  // still not saved by the user
   app.autosave.WrittenChanges = app.undo.Changes;

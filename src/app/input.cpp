@@ -98,6 +98,7 @@ void PickAtPointer(App& app) {
   View& v = app.v();
   if (int t = TurnoutAtPointer(w, v, g)) {
     SwitchTurnout(*w.Turnouts[t]);
+    TracksChanged(w);
     return;
   }
   v.Cam = 0;
@@ -142,6 +143,7 @@ void DragTrack(App& app, Track& track) {
   track.X = p.X;
   track.Y = p.Y;
   RebuildTrack(track);
+  TracksChanged(app.world);
 }
 
 void DragItem(App& app, Item& item) {
@@ -153,7 +155,7 @@ void DragItem(App& app, Item& item) {
     else if (WithinPixels(v, item.BX, item.BY, g.MouseX, g.MouseY, 20))
       g.DragMode = 2;
   }
-  if (g.DragMode != 0) BeginChange(app, kMoveItem);
+  if (g.DragMode != 0) BeginChange(app, kMoveItem), ItemsChanged(app.world);
   WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
   if (g.DragMode == 1) {
     int64_t dx = static_cast<int64_t>(item.BX) - item.AX;

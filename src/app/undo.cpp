@@ -104,10 +104,9 @@ Snapshot CaptureMoving(const World& w, const Snapshot& known) {
 
 }  // namespace
 
-bool SameLayout(const Snapshot& a, const Snapshot& b) {
-  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts) ||
-      !SameChunks(a.Trains, b.Trains) || !SameChunks(a.Items, b.Items))
-    return false;
+namespace {
+
+bool SameModels(const Snapshot& a, const Snapshot& b) {
   if (a.Models.size() != b.Models.size()) return false;
   for (size_t i = 0; i < a.Models.size(); ++i) {
     const Model& ma = *a.Models[i].second;
@@ -116,6 +115,20 @@ bool SameLayout(const Snapshot& a, const Snapshot& b) {
       return false;
   }
   return true;
+}
+
+// Gives the world's change stamps for what differs between a and b new values: tracks with
+// the turnouts that link them, items with the models that draw them.
+void NoteChanges(World& w, const Snapshot& a, const Snapshot& b) {
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts)) TracksChanged(w);
+  if (!SameChunks(a.Items, b.Items) || !SameModels(a, b)) ItemsChanged(w);
+}
+
+}  // namespace
+
+bool SameLayout(const Snapshot& a, const Snapshot& b) {
+  return SameChunks(a.Tracks, b.Tracks) && SameChunks(a.Turnouts, b.Turnouts) && SameChunks(a.Trains, b.Trains) &&
+         SameChunks(a.Items, b.Items) && SameModels(a, b);
 }
 
 size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots) {
@@ -329,6 +342,7 @@ void EndChange(App& app, const char* label) {
   Snapshot after = CaptureLayout(app.world, &step.Layout);
   const bool same = SameLayout(step.Layout, after);
   if (step.Label.empty() && !same) step.Label = DescribeChange(step.Layout, after);
+  NoteChanges(app.world, step.Layout, after);
   h.Latest = std::move(after);
   if (same) return;
   h.Undo.push_back(std::move(step));
@@ -353,6 +367,7 @@ void Travel(App& app, std::deque<UndoStep>& from, std::deque<UndoStep>& to, cons
   Snapshot now = app.undo.Latest ? CaptureMoving(app.world, *app.undo.Latest)
                                  : CaptureLayout(app.world, &step.Layout);
   RestoreKeepingDriving(app, step.Layout);
+  NoteChanges(app.world, now, step.Layout);
   app.undo.Latest.reset();  // a restore may differ from its snapshot (a refused record)
   const std::string text = std::string(verb) + ": " + step.Label;
   SetStatus(app.g, text);

@@ -19,7 +19,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "render/frame.h"
+#include "render/trains.h"
 #include "render/text.h"
 #include "world/numeric.h"
 #include "world/view.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/control.h"
+
 namespace velmora {
 
 namespace {
@@ -17,14 +19,23 @@ LayerCache::Entry* LayerCache::Find(const Image& target, uint64_t content) {
   auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.Valid && e.Key == key; });
   if (found != entries_.end()) {
     found->LastUse = clock_;
+    ++found->Sightings;
     return &*found;
   }
   Entry& e = *std::min_element(entries_.begin(), entries_.end(),
                                [](const Entry& a, const Entry& b) { return a.LastUse < b.LastUse; });
-  e.Key = key, e.Valid = true, e.Recorded = false, e.LastUse = clock_;
+  e.Key = key, e.Valid = true, e.Recorded = false, e.LastUse = clock_, e.Sightings = 1;
+  ++newKeys_;
   e.Pixels.clear();
   e.Spans.clear();
   return nullptr;
+}
+
+void AddView(Fingerprint& f, const View& v) {
+  f.Add(v.Scale, v.Debug);
+  f.Add(v.OffX, v.OffY);
+  f.Add(v.SizeX, v.SizeY);
+  f.Add(v.MarginX, v.MarginY);
 }
 
 Image& LayerCache::BlankLike(const Image& target) {

@@ -4,9 +4,9 @@
 // target), so its result on any picture is "these pixels take these colours". When the
 // same key comes back, the pixels are written again instead of drawing the layer: the
 // picture is byte for byte what drawing would give. The key must hold everything the
-// drawing reads; a key seen for the first time is drawn directly, the second time it is
-// recorded, and from then on replayed. Views whose key changes every frame (a view that
-// follows a moving train) pay nothing but the look-up.
+// drawing reads; a key seen for the first and the second time is drawn directly, the third
+// time it is recorded, and from then on replayed. Views whose key changes every frame or
+// every other frame (a view that follows a moving train) pay nothing but the look-up.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include "platform/image.h"
 
 namespace velmora {
+
+struct View;
 
 // No drawing colour has bits above 0xFFFFFF, so a pixel of a layer drawn on a picture of
 // this colour that still holds it was not set.
@@ -51,6 +53,9 @@ class Fingerprint {
   uint64_t h_ = 0x6A09E667F3BCC908ull;
 };
 
+// What a layer reads from the view: scale, place, size and margins, debug markers.
+void AddView(Fingerprint& f, const View& v);
+
 struct LayerKey {
   uint64_t Content = 0;  // fingerprint of what the layer draws, view included
   int32_t Width = 0, Height = 0, Pitch = 0;
@@ -72,14 +77,23 @@ class LayerCache {
       draw(target);
       return;
     }
+    if (!e->Recorded && e->Sightings < kRecordAt) {
+      draw(target);
+      return;
+    }
     if (!e->Recorded) {
       draw(BlankLike(target));
       KeepSetPixels(*e);
     }
     Replay(*e, target);
   }
+  // How many times a key not kept was drawn (the layer was drawn rather than replayed).
+  uint64_t NewKeys() const { return newKeys_; }
 
  private:
+  // Recording costs about three drawings: a view whose key holds for two frames only (one
+  // that follows a slow train) draws, one that holds longer is recorded on its third.
+  static constexpr int kRecordAt = 3;
   struct Pixel {
     uint32_t Offset;  // in pixels from the start of the image
     uint32_t Color;
@@ -91,6 +105,7 @@ class LayerCache {
     LayerKey Key;
     bool Valid = false;
     bool Recorded = false;
+    int Sightings = 0;  // times the key was drawn or replayed
     uint64_t LastUse = 0;
     // The pixels set, each once: long runs of one colour as spans, the rest one by one.
     std::vector<Pixel> Pixels;
@@ -107,6 +122,7 @@ class LayerCache {
   std::vector<Entry> entries_;
   size_t room_ = 0;
   uint64_t clock_ = 0;
+  uint64_t newKeys_ = 0;
   Image scratch_;
 };
 

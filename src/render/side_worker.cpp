@@ -1,25 +1,6 @@
 #include "render/side_worker.h"
 
-#include <chrono>
-
 namespace velmora {
-
-namespace {
-
-// Spins until done() holds, for at most about 50 microseconds; false when it did not.
-template <typename Done>
-bool SpinUntil(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-  for (int i = 0;; ++i) {
-    if (done()) return true;
-    if (i % 64 == 63 && std::chrono::steady_clock::now() > limit) return false;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-}
-
-}  // namespace
 
 SideWorker::SideWorker() : threaded_(std::thread::hardware_concurrency() > 1) {}
 
@@ -52,9 +33,9 @@ void SideWorker::Start(void (*job)(void*), void* arg) {
 }
 
 std::exception_ptr SideWorker::Finish() noexcept {
-  if (threaded_ && !SpinUntil([this] { return !pending_.load(std::memory_order_acquire); })) {
+  if (threaded_) {
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return !pending_.load(); });
+    done_.wait(lock, [this] { return !pending_; });
   }
   return std::exchange(error_, nullptr);
 }
@@ -65,17 +46,11 @@ void SideWorker::Wait() {
 
 void SideWorker::Loop() {
   for (;;) {
-    auto woken = [this] { return pending_.load(std::memory_order_acquire) || stop_.load(); };
     void (*job)(void*) = nullptr;
     void* arg = nullptr;
     {
-      std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-      if (!SpinUntil(woken)) {
-        lock.lock();
-        wake_.wait(lock, woken);
-      } else {
-        lock.lock();
-      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return pending_ || stop_; });
       if (stop_) return;
       job = job_, arg = arg_;
     }
@@ -88,7 +63,7 @@ void SideWorker::Loop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       error_ = error;
-      pending_.store(false, std::memory_order_release);
+      pending_ = false;
     }
     done_.notify_one();
   }

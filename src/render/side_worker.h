@@ -6,7 +6,6 @@
 // the job runs on the caller's thread instead.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -40,9 +39,9 @@ class SideWorker {
   std::condition_variable wake_, done_;
   void (*job_)(void*) = nullptr;
   void* arg_ = nullptr;
-  // Written under mutex_; read without it while spinning. A hand-off is a few microseconds
-  // apart, far less than waking a sleeping thread takes, so each side spins briefly first.
-  std::atomic<bool> pending_{false}, stop_{false};
+  // Both sides block on the condition variables: waking a sleeping thread costs a few
+  // microseconds of wall time, spinning costs the processor time of the whole wait.
+  bool pending_ = false, stop_ = false;  // under mutex_
   std::exception_ptr error_;
   std::thread thread_;  // started by the first job
 };

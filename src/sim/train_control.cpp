@@ -117,11 +117,11 @@ void ChangeSize(World& w, const Control& g, int delta) {
 }
 
 void SwitchTurnoutAhead(World& w, const Control& g) {
-  if (Train* t = Controlled(w, g)) SwitchFirstTurnout(*t, t->Speed >= 0);
+  if (Train* t = Controlled(w, g)) SwitchFirstTurnout(*t, t->Speed >= 0), TracksChanged(w);
 }
 
 void SwitchTurnoutBehind(World& w, const Control& g) {
-  if (Train* t = Controlled(w, g)) SwitchFirstTurnout(*t, t->Speed < 0);
+  if (Train* t = Controlled(w, g)) SwitchFirstTurnout(*t, t->Speed < 0), TracksChanged(w);
 }
 
 void BeamTrain(World& w, Control& g) {

@@ -197,7 +197,7 @@ void EnterSignals(Control& g, Ui& ui) {
 void LeaveEditor(World& w, Control& g) {
   g.Cmd.clear();
   if (g.EditTrack != 0) {
-    if (Track* t = SlotAt(w.Tracks, g.EditTrack)) RebuildTrack(*t);
+    if (Track* t = SlotAt(w.Tracks, g.EditTrack)) RebuildTrack(*t), TracksChanged(w);
     g.CurSeg = nullptr;
     g.EditTrack = 0;
   }
@@ -239,6 +239,7 @@ void EnterEditor(World& w, Control& g) {
     g.CurSeg = track->Last;
   }
   RebuildTrack(*track);
+  TracksChanged(w);
 }
 
 void EditTrackAt(World& w, Control& g, int index) {

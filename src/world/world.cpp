@@ -1,6 +1,13 @@
 #include "world/world.h"
 
+#include <atomic>
+
 namespace velmora {
+
+uint64_t NewChangeStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 int FindTrack(const World& w, const std::string& name) {
   for (int i = 0; i <= kMaxSlot; ++i)

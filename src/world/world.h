@@ -131,6 +131,19 @@ struct WorldBudget {
   int64_t MaxBitmapPixels = int64_t{1} << 28;  // bitmap stores together, 4 bytes each
 };
 
+// A number never handed out before in this process (1, 2, 3, ...; any thread).
+uint64_t NewChangeStamp();
+
+// What changed since a cached picture was drawn, without walking the world: each field
+// takes a new stamp (NewChangeStamp) whenever what it covers may have changed. Stamps are
+// never reused, also across worlds, so a picture kept under one is never taken for another
+// world's. Set by TracksChanged/ItemsChanged wherever tracks, items and models change: the
+// end of every undoable change, undo and redo, loads, turnout switches, drags.
+struct ChangeStamps {
+  uint64_t Tracks = NewChangeStamp();  // segments, symbols, signals, links (turnouts)
+  uint64_t Items = NewChangeStamp();   // items and the models that draw them
+};
+
 // Everything the simulator shows and moves. Constructible fresh in tests.
 struct World {
   SlotTable<Track, kMaxSlot + 1> Tracks;
@@ -141,7 +154,13 @@ struct World {
   SlotTable<Bitmap, kMaxMapSlot + 1> Bitmaps;
   SlotTable<MapPlacement, kMaxMapSlot + 1> Maps;
   WorldBudget Budget;
+  ChangeStamps Changes;
 };
+
+inline void TracksChanged(World& w) { w.Changes.Tracks = NewChangeStamp(); }
+inline void ItemsChanged(World& w) { w.Changes.Items = NewChangeStamp(); }
+// Anything of the layout may have changed (a load, a restore).
+inline void LayoutChanged(World& w) { TracksChanged(w), ItemsChanged(w); }
 
 // Index of the first track (slots 0..1000) whose Name equals name exactly; 0 when none.
 int FindTrack(const World& w, const std::string& name);
