@@ -10,13 +10,16 @@
 // changed (and the trains, which move).
 #include "app/undo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/app.h"
 #include "io/data_file.h"
 #include "world/slots.h"
+#include "world/turnouts.h"
 
 namespace velmora {
 
@@ -46,12 +49,43 @@ std::vector<SlotChunk> CaptureTable(const SlotTable<T, N>& table,
   return out;
 }
 
-bool SameChunks(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b) {
+// Lines of a block compared as layout: bit i stands for line i (0 is the "# Kind N"
+// line), lines past 31 are always compared. What a train or turnout does by itself is
+// driving and left out: a train's track, segment, position, speed and control (lines
+// 3, 5 to 8 of WriteTrain), a turnout's state (line 6 of WriteTurnout).
+constexpr uint32_t kAllLines = ~0u;
+constexpr uint32_t kTrainLayoutLines = ~((1u << 3) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8));
+constexpr uint32_t kTurnoutLayoutLines = ~(1u << 6);
+
+bool SameLines(std::string_view a, std::string_view b, uint32_t compared) {
+  if (compared == kAllLines) return a == b;
+  for (unsigned line = 0;; ++line) {
+    const size_t ea = a.find('\n'), eb = b.find('\n');
+    const std::string_view la = a.substr(0, ea), lb = b.substr(0, eb);
+    if ((line > 31 || (compared >> line & 1u)) && la != lb) return false;
+    if (ea == std::string_view::npos || eb == std::string_view::npos) return ea == eb;
+    a.remove_prefix(ea + 1);
+    b.remove_prefix(eb + 1);
+  }
+}
+
+bool SameChunk(const Chunk& a, const Chunk& b, uint32_t compared) {
+  return a == b || SameLines(*a, *b, compared);
+}
+
+bool SameChunks(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b,
+                uint32_t compared = kAllLines) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].Slot != b[i].Slot || (a[i].Text != b[i].Text && *a[i].Text != *b[i].Text))
-      return false;
+    if (a[i].Slot != b[i].Slot || !SameChunk(a[i].Text, b[i].Text, compared)) return false;
   return true;
+}
+
+// The block of `slot` in a list in ascending slots; null when the slot is empty.
+const SlotChunk* FindSlot(const std::vector<SlotChunk>& list, int slot) {
+  auto it = std::lower_bound(list.begin(), list.end(), slot,
+                             [](const SlotChunk& c, int s) { return c.Slot < s; });
+  return it != list.end() && it->Slot == slot ? &*it : nullptr;
 }
 
 // Overhead of one shared string: control block, string object, two heap blocks.
@@ -105,8 +139,8 @@ Snapshot CaptureMoving(const World& w, const Snapshot& known) {
 }  // namespace
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
-  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts) ||
-      !SameChunks(a.Trains, b.Trains) || !SameChunks(a.Items, b.Items))
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
+      !SameChunks(a.Trains, b.Trains, kTrainLayoutLines) || !SameChunks(a.Items, b.Items))
     return false;
   if (a.Models.size() != b.Models.size()) return false;
   for (size_t i = 0; i < a.Models.size(); ++i) {
@@ -226,17 +260,23 @@ struct SegmentPlace {
   int Place = 0;
 };
 
-SegmentPlace PlaceOf(const World& w, const TrackSegment* seg) {
+// The place of `seg`, its track's slot found in `slots` (track address to slot).
+SegmentPlace PlaceOn(const std::unordered_map<const Track*, int>& slots, const TrackSegment* seg) {
   if (!seg || !seg->Track) return {};
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    if (w.Tracks[i].get() != seg->Track) continue;
-    int place = 0;
-    size_t left = seg->Track->Segments.size();
-    for (const TrackSegment* s = seg->Track->First; s && s != seg && left > 0; s = s->BuildNext, --left)
-      ++place;
-    return {i, place};
-  }
-  return {};
+  auto it = slots.find(seg->Track);
+  if (it == slots.end()) return {};
+  int place = 0;
+  size_t left = seg->Track->Segments.size();
+  for (const TrackSegment* s = seg->Track->First; s && s != seg && left > 0; s = s->BuildNext, --left)
+    ++place;
+  return {it->second, place};
+}
+
+std::unordered_map<const Track*, int> TrackSlots(const World& w) {
+  std::unordered_map<const Track*, int> slots;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) slots.emplace(w.Tracks[i].get(), i);
+  return slots;
 }
 
 // The segment at that place, or the track's last one when the track is shorter now.
@@ -269,27 +309,74 @@ void Changed(UndoHistory& h) {
   h.Unsaved = true;
 }
 
-// Restores a layout for undo or redo. Driving is not undone: trains in a slot that is
-// filled before and after keep their speed and control bits. The selection and the
-// editor's cursor and mark follow their slots and places; what no longer exists is
-// cleared.
-void RestoreKeepingDriving(App& app, const Snapshot& s) {
-  World& w = app.world;
-  Control& g = app.g;
-  const SegmentPlace cursor = PlaceOf(w, g.CurSeg), mark = PlaceOf(w, g.MarkSeg);
-  std::vector<std::pair<int, Train>> driving;
+// Driving as it stands before an undo or redo: every train, where its front is, and
+// every turnout's state.
+struct Driving {
+  struct Driven {
+    int Slot = 0;
+    Train Before;
+    SegmentPlace At;
+  };
+  std::vector<Driven> Trains;
+  std::vector<std::pair<int, int32_t>> TurnoutStates;  // slot, State
+};
+
+Driving TakeDriving(const World& w, const std::unordered_map<const Track*, int>& slots) {
+  Driving d;
   for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Trains[i]) driving.emplace_back(i, *w.Trains[i]);
+    if (const Train* t = w.Trains[i].get()) d.Trains.push_back({i, *t, PlaceOn(slots, t->Seg)});
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Turnout* t = w.Turnouts[i].get()) d.TurnoutStates.emplace_back(i, t->State);
+  return d;
+}
 
-  RestoreLayout(w, s, true);
+// True when the record of `slot` is the same layout in both snapshots: the step being
+// taken back (or again) did not place, delete or change it.
+bool Untouched(const std::vector<SlotChunk>& then, const std::vector<SlotChunk>& now, int slot,
+               uint32_t compared) {
+  const SlotChunk* a = FindSlot(then, slot);
+  const SlotChunk* b = FindSlot(now, slot);
+  return a && b && SameChunk(a->Text, b->Text, compared);
+}
 
-  for (const auto& [i, before] : driving) {
-    if (Train* t = w.Trains[i].get()) {
-      t->Speed = before.Speed;
-      t->Control = before.Control;
-      t->TargetSpeed = before.TargetSpeed;
+// After restoring `s` over the layout `now`: trains and turnouts the step did not touch
+// go on as they were driven. A train keeps its speed and control, and its place too
+// unless the step changed the track it stands on (then it stands where `s` says).
+void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving& d) {
+  for (const Driving::Driven& was : d.Trains) {
+    Train* t = SlotAt(w.Trains, was.Slot);
+    if (!t || !Untouched(s.Trains, now.Trains, was.Slot, kTrainLayoutLines)) continue;
+    t->Speed = was.Before.Speed;
+    t->Control = was.Before.Control;
+    t->TargetSpeed = was.Before.TargetSpeed;
+    if (!Untouched(s.Tracks, now.Tracks, was.At.Track, kAllLines)) continue;
+    if (TrackSegment* seg = SegmentAt(w, was.At)) {
+      t->Seg = seg;
+      t->Position = was.Before.Position;
+      t->X = was.Before.X;
+      t->Y = was.Before.Y;
     }
   }
+  for (const auto& [slot, state] : d.TurnoutStates) {
+    Turnout* t = SlotAt(w.Turnouts, slot);
+    if (t && t->State != state && Untouched(s.Turnouts, now.Turnouts, slot, kTurnoutLayoutLines))
+      SwitchTurnout(*t);
+  }
+}
+
+// Restores the layout `s` for undo or redo; `now` is the layout it replaces. Driving is
+// not undone (KeepDriving). The selection and the editor's cursor and mark follow their
+// slots and places; what no longer exists is cleared.
+void RestoreKeepingDriving(App& app, const Snapshot& s, const Snapshot& now) {
+  World& w = app.world;
+  Control& g = app.g;
+  const auto slots = TrackSlots(w);
+  const SegmentPlace cursor = PlaceOn(slots, g.CurSeg), mark = PlaceOn(slots, g.MarkSeg);
+  const Driving driving = TakeDriving(w, slots);
+
+  RestoreLayout(w, s, true);
+  KeepDriving(w, s, now, driving);
+
   g.CurSeg = cursor.Track ? SegmentAt(w, cursor) : nullptr;
   g.MarkSeg = mark.Track ? SegmentAt(w, mark) : nullptr;
   if (!SlotAt(w.Trains, g.Ctrl)) g.Ctrl = 0;
@@ -352,7 +439,7 @@ void Travel(App& app, std::deque<UndoStep>& from, std::deque<UndoStep>& to, cons
   from.pop_back();
   Snapshot now = app.undo.Latest ? CaptureMoving(app.world, *app.undo.Latest)
                                  : CaptureLayout(app.world, &step.Layout);
-  RestoreKeepingDriving(app, step.Layout);
+  RestoreKeepingDriving(app, step.Layout, now);
   app.undo.Latest.reset();  // a restore may differ from its snapshot (a refused record)
   const std::string text = std::string(verb) + ": " + step.Label;
   SetStatus(app.g, text);
