@@ -9,7 +9,9 @@
 //   train 1 on A, train 5 on B; item 1 at (300, 100), item 3 at (300, 200)
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "io/data_file.h"
 #include "io/model_file.h"
 #include "models/builders.h"
+#include "sim/train_motion.h"
 #include "test_support.h"
 #include "world/editing.h"
 #include "world/track_language.h"
@@ -281,6 +284,243 @@ TEST(Undo, UndoKeysAreNotTextInTheLineEditor) {
   f.Key(kKeyUndo);
   EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
   EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+}
+
+// [SECTION] Random sequences of edits, driving, undo and redo against a model history
+
+// The layout of a world, read from its records (not from the snapshots): tracks and items
+// as the save writes them, turnouts by their segments, trains by model and size, models.
+// Where trains stand, their speed and control, and turnout states are driving, left out.
+std::string LayoutKey(const World& w) {
+  std::string key;
+  auto segment = [](const TrackSegment* s) {
+    return s && s->Track ? s->Track->Name + ":" + std::to_string(s->Index) : std::string("-");
+  };
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) key += TrackBlock(*w.Tracks[i], i);
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Turnout* t = w.Turnouts[i].get())
+      key += "turnout " + std::to_string(i) + " " + segment(t->SegA) + " " + segment(t->SegB) + "\n";
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Train* t = w.Trains[i].get())
+      key += "train " + std::to_string(i) + " " + std::to_string(t->Model) + " " +
+             std::to_string(t->Size) + "\n";
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Items[i]) key += ItemBlock(w, *w.Items[i], i);
+  for (const auto& m : w.Models)
+    if (m) key += "model " + m->Name + " " + m->Code + "\n";
+  return key;
+}
+
+// A track's block without its name: where it lies and how it is built.
+std::string TrackShape(const Track& t, int slot) {
+  std::string text = TrackBlock(t, slot);
+  for (int line = 0; line < 2; ++line) text.erase(0, text.find('\n') + 1);
+  text.erase(0, text.find('\n') + 1);  // the name line
+  return text;
+}
+
+struct TrainDriving {
+  std::string Layout;  // model and size
+  int Track = 0;       // slot of the track the front is on
+  std::string TrackText;
+  int Segment = 0;
+  int32_t Position = 0, Speed = 0;
+  uint32_t Control = 0;
+};
+
+struct DrivingView {
+  std::map<int, TrainDriving> Trains;
+  std::map<int, std::pair<std::string, int32_t>> Turnouts;  // segments, state
+};
+
+DrivingView DrivingOf(const World& w) {
+  DrivingView d;
+  auto trackSlot = [&w](const Track* t) {
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Tracks[i].get() == t) return i;
+    return 0;
+  };
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Train* t = w.Trains[i].get();
+    if (!t) continue;
+    TrainDriving& td = d.Trains[i];
+    td.Layout = std::to_string(t->Model) + " " + std::to_string(t->Size);
+    td.Track = t->Seg ? trackSlot(t->Seg->Track) : 0;
+    td.TrackText = td.Track ? TrackShape(*w.Tracks[td.Track], td.Track) : "";
+    td.Segment = t->Seg ? t->Seg->Index : 0;
+    td.Position = t->Position;
+    td.Speed = t->Speed;
+    td.Control = t->Control;
+  }
+  auto segment = [&](const TrackSegment* s) {
+    return s ? std::to_string(trackSlot(s->Track)) + ":" + std::to_string(s->Index) : std::string("-");
+  };
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Turnout* t = w.Turnouts[i].get())
+      d.Turnouts[i] = {segment(t->SegA) + " " + segment(t->SegB), t->State};
+  return d;
+}
+
+// Undo and redo change the layout only: a train the step did not change keeps its speed
+// and control, and its place when its track is as it was; a turnout keeps its state.
+void ExpectDrivingKept(const DrivingView& before, const World& w) {
+  const DrivingView after = DrivingOf(w);
+  for (const auto& [slot, was] : before.Trains) {
+    auto it = after.Trains.find(slot);
+    if (it == after.Trains.end() || it->second.Layout != was.Layout) continue;
+    const TrainDriving& now = it->second;
+    EXPECT_EQ(now.Speed, was.Speed) << "train " << slot;
+    EXPECT_EQ(now.Control, was.Control) << "train " << slot;
+    if (was.Track == 0 || !w.Tracks[was.Track] ||
+        TrackShape(*w.Tracks[was.Track], was.Track) != was.TrackText)
+      continue;
+    EXPECT_EQ(now.Track, was.Track) << "train " << slot;
+    EXPECT_EQ(now.Segment, was.Segment) << "train " << slot;
+    EXPECT_EQ(now.Position, was.Position) << "train " << slot;
+  }
+  for (const auto& [slot, was] : before.Turnouts) {
+    auto it = after.Turnouts.find(slot);
+    if (it != after.Turnouts.end() && it->second.first == was.first) {
+      EXPECT_EQ(it->second.second, was.second) << "turnout " << slot;
+    }
+  }
+}
+
+template <typename Table>
+int RandomSlot(const Table& table, std::mt19937& rng) {
+  std::vector<int> filled;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (table[i]) filled.push_back(i);
+  return filled.empty() ? 0 : filled[rng() % filled.size()];
+}
+
+void Select(Fixture& f, int track, int ctrl, int item) {
+  f.app.g.SelTrack = track;
+  f.app.g.Ctrl = ctrl;
+  f.app.g.SelItem = item;
+}
+
+void Drive(Fixture& f, std::mt19937& rng) {
+  World& w = f.app.world;
+  switch (rng() % 3) {
+    case 0:
+      for (int i = 0, n = 1 + rng() % 20; i < n; ++i) StepAllTrains(w);
+      break;
+    case 1:
+      if (int t = RandomSlot(w.Trains, rng)) {
+        Select(f, 0, t, 0);
+        f.Key(rng() % 2 ? "l" : "k");
+      }
+      break;
+    default:
+      if (int t = RandomSlot(w.Turnouts, rng)) SwitchTurnout(*w.Turnouts[t]);
+  }
+}
+
+// One edit through the keys, with driving between the keys of a rename.
+void Edit(Fixture& f, std::mt19937& rng) {
+  World& w = f.app.world;
+  const int track = RandomSlot(w.Tracks, rng);
+  switch (rng() % 7) {
+    case 0:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key(rng() % 2 ? "<" : ">");
+      break;
+    case 1:
+      if (int item = RandomSlot(w.Items, rng)) {
+        Select(f, 0, 0, item);
+        f.Key(rng() % 2 ? "+" : "-");
+      }
+      break;
+    case 2:
+      if (int train = RandomSlot(w.Trains, rng)) {
+        Select(f, 0, train, 0);
+        f.Key(rng() % 2 ? "+" : "-");
+      }
+      break;
+    case 3: {  // a rename, often one that changes nothing, while trains run
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key("i");
+      if (rng() % 2) f.Key(std::string(1, static_cast<char>('a' + rng() % 26)));
+      for (int i = 0; i < 5; ++i) StepAllTrains(w);
+      f.Key("\r");
+      break;
+    }
+    case 4:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key("n");
+      break;
+    case 5:
+      if (int train = RandomSlot(w.Trains, rng)) {
+        Select(f, 0, train, 0);
+        f.Key("\xFFS");
+      }
+      break;
+    default:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Keys({"e", "-", rng() % 2 ? "L" : "\xFFR", "e"});
+  }
+}
+
+// After any mix of edits, driving, undo and redo, every undo gives back the layout before
+// its step and every redo the layout after it, no more steps than layout changes exist,
+// and undo and redo leave driving alone. Undoing everything then gives the start layout
+// and redoing everything the end layout.
+TEST(UndoProperty, RandomSequencesFollowTheModelHistory) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Fixture f;
+    World& w = f.app.world;
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Trains[i]) w.Trains[i]->Speed = 40 + i;
+    std::vector<std::string> undo, redo;  // the model history: layouts to go back to
+    const std::string start = LayoutKey(w);
+    for (int op = 0; op < 60 && !testing::Test::HasFailure(); ++op) {
+      const std::string before = LayoutKey(w);
+      const DrivingView driving = DrivingOf(w);
+      const uint32_t kind = rng() % 10;
+      if (kind < 4) {
+        Drive(f, rng);
+        ASSERT_EQ(LayoutKey(w), before) << "op " << op;
+      } else if (kind < 7) {
+        Edit(f, rng);
+        if (LayoutKey(w) != before) {
+          undo.push_back(before);
+          redo.clear();
+        }
+      } else {
+        const bool back = kind < 9;
+        std::vector<std::string>& from = back ? undo : redo;
+        std::vector<std::string>& to = back ? redo : undo;
+        Select(f, 0, 0, 0);
+        f.Key(back ? kKeyUndo : kKeyRedo);
+        if (from.empty()) {
+          EXPECT_EQ(f.app.g.StatusText, back ? "Nothing to undo" : "Nothing to redo") << "op " << op;
+          EXPECT_EQ(LayoutKey(w), before) << "op " << op;
+          continue;
+        }
+        ASSERT_EQ(LayoutKey(w), from.back()) << "op " << op << (back ? " undo" : " redo");
+        from.pop_back();
+        to.push_back(before);
+        ExpectDrivingKept(driving, w);
+      }
+      ASSERT_EQ(f.app.undo.Undo.size(), undo.size()) << "op " << op;
+    }
+    const std::string end = redo.empty() ? LayoutKey(w) : redo.front();  // all redone
+    while (!undo.empty()) {
+      f.Key(kKeyUndo);
+      undo.pop_back();
+    }
+    EXPECT_EQ(LayoutKey(w), start);
+    for (int i = 0; i < 100 && f.app.g.StatusText != "Nothing to redo"; ++i) f.Key(kKeyRedo);
+    EXPECT_EQ(LayoutKey(w), end);
+  }
 }
 
 // An autosave text read back gives the records in their slots: what recovery relies on.

@@ -56,6 +56,8 @@ std::vector<SlotChunk> CaptureTable(const SlotTable<T, N>& table,
 constexpr uint32_t kAllLines = ~0u;
 constexpr uint32_t kTrainLayoutLines = ~((1u << 3) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8));
 constexpr uint32_t kTurnoutLayoutLines = ~(1u << 6);
+// A track's shape and place: its block without its name (lines 0 and 2).
+constexpr uint32_t kTrackShapeLines = ~((1u << 0) | (1u << 2));
 
 bool SameLines(std::string_view a, std::string_view b, uint32_t compared) {
   if (compared == kAllLines) return a == b;
@@ -279,6 +281,8 @@ std::unordered_map<const Track*, int> TrackSlots(const World& w) {
   return slots;
 }
 
+bool SamePlace(SegmentPlace a, SegmentPlace b) { return a.Track == b.Track && a.Place == b.Place; }
+
 // The segment at that place, or the track's last one when the track is shorter now.
 TrackSegment* SegmentAt(const World& w, SegmentPlace p) {
   const Track* t = SlotAt(w.Tracks, p.Track);
@@ -318,7 +322,12 @@ struct Driving {
     SegmentPlace At;
   };
   std::vector<Driven> Trains;
-  std::vector<std::pair<int, int32_t>> TurnoutStates;  // slot, State
+  struct Switched {
+    int Slot = 0;
+    SegmentPlace A, B;  // of SegA and SegB
+    int32_t State = 0;
+  };
+  std::vector<Switched> Turnouts;
 };
 
 Driving TakeDriving(const World& w, const std::unordered_map<const Track*, int>& slots) {
@@ -326,7 +335,8 @@ Driving TakeDriving(const World& w, const std::unordered_map<const Track*, int>&
   for (int i = 1; i <= kMaxSlot; ++i)
     if (const Train* t = w.Trains[i].get()) d.Trains.push_back({i, *t, PlaceOn(slots, t->Seg)});
   for (int i = 1; i <= kMaxSlot; ++i)
-    if (const Turnout* t = w.Turnouts[i].get()) d.TurnoutStates.emplace_back(i, t->State);
+    if (const Turnout* t = w.Turnouts[i].get())
+      d.Turnouts.push_back({i, PlaceOn(slots, t->SegA), PlaceOn(slots, t->SegB), t->State});
   return d;
 }
 
@@ -341,7 +351,8 @@ bool Untouched(const std::vector<SlotChunk>& then, const std::vector<SlotChunk>&
 
 // After restoring `s` over the layout `now`: trains and turnouts the step did not touch
 // go on as they were driven. A train keeps its speed and control, and its place too
-// unless the step changed the track it stands on (then it stands where `s` says).
+// unless the step changed the track it stands on (then it stands where `s` says); a
+// turnout between the same two segments keeps its state.
 void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving& d) {
   for (const Driving::Driven& was : d.Trains) {
     Train* t = SlotAt(w.Trains, was.Slot);
@@ -349,7 +360,7 @@ void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving
     t->Speed = was.Before.Speed;
     t->Control = was.Before.Control;
     t->TargetSpeed = was.Before.TargetSpeed;
-    if (!Untouched(s.Tracks, now.Tracks, was.At.Track, kAllLines)) continue;
+    if (!Untouched(s.Tracks, now.Tracks, was.At.Track, kTrackShapeLines)) continue;
     if (TrackSegment* seg = SegmentAt(w, was.At)) {
       t->Seg = seg;
       t->Position = was.Before.Position;
@@ -357,9 +368,11 @@ void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving
       t->Y = was.Before.Y;
     }
   }
-  for (const auto& [slot, state] : d.TurnoutStates) {
-    Turnout* t = SlotAt(w.Turnouts, slot);
-    if (t && t->State != state && Untouched(s.Turnouts, now.Turnouts, slot, kTurnoutLayoutLines))
+  const auto slots = TrackSlots(w);
+  for (const Driving::Switched& was : d.Turnouts) {
+    Turnout* t = SlotAt(w.Turnouts, was.Slot);
+    if (t && t->State != was.State && SamePlace(PlaceOn(slots, t->SegA), was.A) &&
+        SamePlace(PlaceOn(slots, t->SegB), was.B))
       SwitchTurnout(*t);
   }
 }
