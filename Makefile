@@ -9,7 +9,7 @@
 #   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
-BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
 TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream
 DEB_PKGS   := dpkg-dev file
 FUZZ_PKGS  := clang libclang-rt-14-dev

@@ -6,6 +6,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "app/data_dir.h"
@@ -74,9 +75,9 @@ bool Startup(App& app, bool offerRecovery) {
 
   ConsolePrint(app, "<<< 5 >>>");
   PlaceBuiltinItems(app.world, app.log);
-  if (offerRecovery) OfferRecovery(app);
-
   app.g.Ctrl = 0;
+  if (offerRecovery) OfferRecovery(app);  // the restored view brings its Ctrl
+
   app.g.WinStart = app.Timer();
   app.g.PassEnd = kNoPassEnded;
   app.g.WinPasses = 0;
@@ -88,6 +89,19 @@ bool Startup(App& app, bool offerRecovery) {
   ConsoleClear(app);
   return true;
 }
+
+namespace {
+
+// Set by SIGTERM and SIGHUP (the terminal went away): the program ends as if the window
+// were closed, so unsaved work is autosaved. The one mutable global: a signal handler can
+// reach nothing else.
+volatile std::sig_atomic_t endSignalled = 0;
+
+extern "C" void OnEndSignal(int) { endSignalled = 1; }
+
+}  // namespace
+
+bool EndSignalled() { return endSignalled != 0; }
 
 namespace {
 
@@ -115,6 +129,7 @@ bool Pass(App& app) {
   }
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
+  if (EndSignalled()) app.closing = true;
   if (g.Cmd.ends_with(kKeyClose) || app.closing) g.Cmd = kKeyEsc;
   return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
 }
@@ -128,6 +143,8 @@ int RunApp(Platform& platform, const Options& opt) {
   auto app = std::make_unique<App>(platform, SeedOf(opt));
   app->g.DataDir = opt.DataDir;
   app->ui = MakeWindowUi(*app);
+  std::signal(SIGTERM, OnEndSignal);
+  std::signal(SIGHUP, OnEndSignal);
   if (!Startup(*app)) return 1;
   while (Pass(*app)) {
   }

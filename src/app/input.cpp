@@ -410,8 +410,9 @@ void KeyTable(App& app) {
   if (End(g, "\xFFK")) StepView(v, Direction::Left);
   if (End(g, "\xFFM")) StepView(v, Direction::Right);
   if (Whole(g, "i")) StartLineInput(app);
-  if (Whole(g, kKeyUndo) || Whole(g, "(e)" + kKeyUndo)) UndoLast(app);
-  if (Whole(g, kKeyRedo) || Whole(g, "(e)" + kKeyRedo)) RedoLast(app);
+  // Not while a button is down: a drag would go on moving what the undo put back.
+  if ((Whole(g, kKeyUndo) || Whole(g, "(e)" + kKeyUndo)) && g.Buttons == 0) UndoLast(app);
+  if ((Whole(g, kKeyRedo) || Whole(g, "(e)" + kKeyRedo)) && g.Buttons == 0) RedoLast(app);
   if (Whole(g, "p")) SavePlanKey(app);
   if (End(g, kKeyF12.c_str())) ScreenshotKey(app);
 }

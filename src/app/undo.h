@@ -98,6 +98,7 @@ struct Autosave {
   double LastTime = 0;         // timer at the last periodic autosave (or the start)
   int64_t WrittenChanges = 0;  // UndoHistory::Changes written by the last autosave
   std::future<bool> Job;       // a periodic autosave being written in the background
+  bool RestoredFromOld = false;  // the pair restored at start-up waits as autosave-old.*
 };
 
 inline constexpr double kAutosaveSeconds = 120.0;
@@ -105,6 +106,12 @@ inline constexpr const char* kAutosaveData = "autosave.traindat.txt";
 inline constexpr const char* kAutosaveModels = "autosave.trainmod.txt";
 inline constexpr const char* kAutosaveOldData = "autosave-old.traindat.txt";
 inline constexpr const char* kAutosaveOldModels = "autosave-old.trainmod.txt";
+// Names both files of the pair with their sizes and checksums; written last.
+inline constexpr const char* kAutosaveManifest = "autosave.pair.txt";
+inline constexpr const char* kAutosaveOldManifest = "autosave-old.pair.txt";
+// An autosave file is read up to this size (far more than the segment budget's world
+// takes); a larger one is damaged, and its end is not read.
+inline constexpr size_t kMaxAutosaveBytes = size_t{64} << 20;
 
 // Every pass: with changes not yet autosaved, writes them every 2 minutes of program time.
 void AutosaveTick(App& app);
@@ -112,7 +119,10 @@ void AutosaveTick(App& app);
 void AutosaveOnExit(App& app);
 // After "F" saved both files: the autosave files are no longer needed.
 void SavedByUser(App& app);
-// At start-up, after the built-in world: offers to restore the autosave files.
+// At start-up, after the built-in world: reads the autosave pair into a world of its own
+// and offers it, saying how much of it can be read when the pair is damaged. "y" puts it
+// in place of the built-in world; "y", "n" and ESC keep the pair as autosave-old.*; the
+// window closed at the question leaves the pair as it is.
 void OfferRecovery(App& app);
 
 }  // namespace velmora
