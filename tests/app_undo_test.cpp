@@ -9,6 +9,7 @@
 //   train 1 on A, train 5 on B; item 1 at (300, 100), item 3 at (300, 200)
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -20,6 +21,7 @@
 #include "app_fake_platform.h"
 #include "io/data_file.h"
 #include "io/model_file.h"
+#include "io/safe_file.h"
 #include "models/builders.h"
 #include "sim/train_motion.h"
 #include "test_support.h"
@@ -284,6 +286,92 @@ TEST(Undo, UndoKeysAreNotTextInTheLineEditor) {
   f.Key(kKeyUndo);
   EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
   EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+}
+
+// A rename that changes nothing is no step, however far the trains ran meanwhile.
+TEST(Undo, ARenameThatChangesNothingIsNoStepWhileTrainsRun) {
+  Fixture f;
+  f.app.world.Trains[1]->Speed = 50;
+  f.app.g.SelTrack = 1;
+  f.Key("i");
+  for (int i = 0; i < 10; ++i) StepAllTrains(f.app.world);
+  f.Key("\r");
+  EXPECT_TRUE(f.app.undo.Undo.empty());
+  EXPECT_FALSE(f.app.undo.Unsaved);
+}
+
+struct DrivingCase {
+  const char* name;
+  int selTrack;  // the track the step rotates
+  bool keepsPlace;  // train 1 (on A) keeps where it stands
+};
+
+// Undo and redo leave driving alone: speed, control and turnout states as they are driven,
+// and the place of a train whose track the step did not change.
+TEST(Undo, UndoAndRedoLeaveDrivingAlone) {
+  const DrivingCase cases[] = {
+      {"step elsewhere", 4, true},
+      {"step moved the train's track", 1, false},
+  };
+  for (const DrivingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    Train& t = *f.app.world.Trains[1];
+    const int32_t startPosition = t.Position;
+    f.app.g.SelTrack = c.selTrack;
+    f.Key("<");
+    f.app.g.SelTrack = 0;
+    f.app.g.Ctrl = 1;
+    f.Keys({"l", "a"});
+    for (int i = 0; i < 20; ++i) StepAllTrains(f.app.world);
+    SwitchTurnout(*f.app.world.Turnouts[1]);
+    const int segment = f.app.world.Trains[1]->Seg->Index;
+    const int32_t position = f.app.world.Trains[1]->Position;
+    ASSERT_NE(position, startPosition);
+    for (const std::string& key : {kKeyUndo, kKeyRedo}) {
+      f.Key(key);
+      const Train& now = *f.app.world.Trains[1];
+      EXPECT_EQ(now.Speed, 10);
+      EXPECT_EQ(now.Control, CtlAssist);
+      EXPECT_EQ(f.app.world.Turnouts[1]->State, 2);
+      EXPECT_EQ(f.app.world.Turnouts[1]->SegA->Next, f.app.world.Turnouts[1]->NextB);
+      if (c.keepsPlace) {
+        EXPECT_EQ(now.Seg->Index, segment);
+        EXPECT_EQ(now.Position, position);
+        EXPECT_EQ(now.Seg->Track, f.app.world.Tracks[1].get());
+      } else if (key == kKeyUndo) {
+        EXPECT_EQ(now.Position, startPosition);  // back on its track as the step found it
+      }
+    }
+  }
+}
+
+TEST(Undo, UndoKeysWaitWhileAButtonIsDown) {
+  Fixture f;
+  f.Mouse(100, 300, 1);  // selects C
+  f.Mouse(100, 300, 0);
+  f.app.g.SelTrack = 1;
+  f.Key("<");  // an earlier step the keys could undo
+  f.app.g.SelTrack = 4;
+  for (int i = 0; i < 30; ++i) f.Mouse(100 + i, 300, 1);
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);  // not undone
+  for (int i = 30; i < 40; ++i) f.Mouse(100 + i, 300, 1);
+  f.Mouse(139, 300, 0);
+  ASSERT_EQ(f.app.undo.Undo.size(), 2u);
+  EXPECT_EQ(f.app.undo.Undo.back().Label, "move track");
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.world.Tracks[4]->X, 100000);
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+}
+
+TEST(Rename, AnEmptyNameIsRefusedWithTheOldNameBack) {
+  Fixture f;
+  f.app.g.SelTrack = 1;
+  f.Keys({"i", "\xFFO", "\b", " ", "\r"});  // "A" erased, a space typed
+  EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
+  EXPECT_EQ(f.app.g.StatusText, "Error: a track needs a name");
+  EXPECT_TRUE(f.app.undo.Undo.empty());
 }
 
 // [SECTION] Random sequences of edits, driving, undo and redo against a model history
@@ -566,6 +654,181 @@ TEST(Autosave, WritesUnsavedChangesEveryTwoMinutesAndSaveRemovesThem) {
   EXPECT_EQ(test::ReadFile(models), "");
   AutosaveOnExit(f.app);  // saved: nothing written on exit
   EXPECT_EQ(test::ReadFile(data), "");
+}
+
+// A name being typed (here another track's) is autosaved as it was before the rename,
+// on exit and by the periodic autosave; no autosave holds two tracks of one name.
+TEST(Autosave, ANameBeingTypedIsWrittenWithItsOldName) {
+  for (const bool atExit : {true, false}) {
+    SCOPED_TRACE(atExit ? "exit" : "periodic");
+    Fixture f;
+    f.app.g.SelTrack = 4;
+    f.Key("<");  // unsaved work
+    f.app.g.SelTrack = 1;
+    f.Keys({"i", "\xFFO", "\b", "B"});  // track 1 "A" being renamed to "B"
+    ASSERT_EQ(f.app.world.Tracks[1]->Name, "B");
+    if (atExit) {
+      AutosaveOnExit(f.app);
+      EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
+    } else {
+      f.platform.clock = kAutosaveSeconds;
+      AutosaveTick(f.app);
+      ASSERT_TRUE(f.app.autosave.Job.valid());
+      f.app.autosave.Job.wait();
+      EXPECT_EQ(f.app.world.Tracks[1]->Name, "B");  // the rename goes on
+    }
+    const std::string data = test::ReadFile(f.dir.File(kAutosaveData));
+    EXPECT_NE(data.find("# Track 1: A\r\ntrack\r\n  A\r\n"), std::string::npos);
+    EXPECT_EQ(data.find("# Track 1: B"), std::string::npos);
+  }
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A second program start on the fixture's data directory, as far as the question.
+struct NextStart {
+  FakePlatform platform;
+  App app{platform, 2};
+  NullUi* ui;
+
+  NextStart(const Fixture& f, const std::string& answer) {
+    auto owned = std::make_unique<NullUi>(answer);
+    ui = owned.get();
+    app.ui = std::move(owned);
+    app.g.DataDir = f.dir.Path();
+    app.log = Log(f.dir.File("trainlog.txt"));
+    app.log.Create();
+    Random rng(2);
+    CreateBuiltinModels(app.world, rng);
+    app.world.Tracks[7] = BuildTrack(Log(), "Built-in", "ff", 0, 0, 0, 0);
+  }
+  std::string Question() const { return ui->shown.substr(1, ui->shown.find('\n') - 1); }
+};
+
+// An autosave of the fixture's world after one edit, with train 5 in control.
+void WriteGoodPair(Fixture& f) {
+  f.app.g.SelTrack = 1;
+  f.Key("<");
+  f.app.g.Ctrl = 5;
+  AutosaveOnExit(f.app);
+}
+
+// 3 tracks, 1 turnout, 2 trains, 2 items and the 6 built-in models.
+const std::string kDamagedAll =
+    "The autosave is damaged: 14 of 14 records can be read. Restore what can be read?";
+
+TEST(Recovery, AWholePairRestoresEverythingAndWaitsAsOldUntilSaved) {
+  Fixture f;
+  WriteGoodPair(f);
+  const std::string saved = f.Saved();
+  NextStart next(f, "y");
+  OfferRecovery(next.app);
+  EXPECT_EQ(next.Question(), "Restore unsaved work from last time?");
+  EXPECT_EQ(DataFileText(next.app.world, Control(), View()), DataFileText(f.app.world, Control(), View()));
+  EXPECT_EQ(next.app.g.Ctrl, 5);
+  EXPECT_EQ(next.app.g.StatusText, "");
+  for (const char* name : {kAutosaveData, kAutosaveModels, kAutosaveManifest})
+    EXPECT_FALSE(Exists(f.dir.File(name))) << name;
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
+  AutosaveOnExit(next.app);  // still unsaved: a new pair, the restored one kept
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveData)));
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
+  SavedByUser(next.app);
+  for (const char* name : {kAutosaveData, kAutosaveOldData, kAutosaveOldModels, kAutosaveOldManifest})
+    EXPECT_FALSE(Exists(f.dir.File(name))) << name;
+}
+
+// A program killed between the renames of the two files leaves a new data file beside
+// the old model file: the pair no longer matches its manifest.
+TEST(Recovery, AKillBetweenTheTwoRenamesLeavesADamagedPair) {
+  Fixture f;
+  WriteGoodPair(f);
+  f.app.g.SelTrack = 2;
+  f.Key("<");
+  SetBeforeRenameHookForTest([](const std::string&, const std::string& target) {
+    return target.find(kAutosaveModels) == std::string::npos;  // killed before the second
+  });
+  AutosaveOnExit(f.app);
+  SetBeforeRenameHookForTest(nullptr);
+  NextStart next(f, "n");
+  OfferRecovery(next.app);
+  EXPECT_EQ(next.Question(), kDamagedAll);
+  EXPECT_NE(next.app.world.Tracks[7], nullptr);  // "n": the world is untouched
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldManifest)));
+}
+
+struct DamageCase {
+  const char* name;
+  const char* file, *oldFile;
+  std::string content;  // replaces the file; with `cut` the file up to train 5 instead
+  bool cut;
+  const char* question;
+  const char* notRestored;  // a line of the log
+};
+
+// Damaged pairs are read into a world of their own and judged first; "y" restores what
+// can be read, and the status line and the log say what could not.
+TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
+  const DamageCase cases[] = {
+      {"garbage model file", kAutosaveModels, kAutosaveOldModels, std::string("\x01\x02 junk\0\xFF", 9),
+       false, "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
+       "  - the models (the built-in ones are used)"},
+      {"empty model file", kAutosaveModels, kAutosaveOldModels, "", false,
+       "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
+       "  - autosave.trainmod.txt is not the file the last autosave wrote"},
+      {"data file cut in the middle of the trains", kAutosaveData, kAutosaveOldData, "", true,
+       "The autosave is damaged: 11 of 14 records can be read. Restore what can be read?",
+       "  - autosave.traindat.txt is not the file the last autosave wrote"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    WriteGoodPair(f);
+    const std::string path = f.dir.File(c.file);
+    std::string content = c.content;
+    if (c.cut) {
+      const std::string whole = test::ReadFile(path);
+      content = whole.substr(0, whole.find("# Train 5"));
+    }
+    test::WriteFile(path, content);
+    NextStart next(f, "y");
+    OfferRecovery(next.app);
+    EXPECT_EQ(next.Question(), c.question);
+    World& w = next.app.world;
+    EXPECT_NE(FindModel(w, "House"), 0);  // never fewer models than the built-in ones
+    EXPECT_EQ(w.Items[1] != nullptr, !c.cut);  // the cut file ends before the items
+    EXPECT_NE(w.Tracks[4], nullptr);
+    EXPECT_EQ(w.Tracks[7], nullptr);  // "y": the autosave replaced the built-in world
+    EXPECT_TRUE(next.app.g.StatusText.starts_with("Autosave damaged: ")) << next.app.g.StatusText;
+    EXPECT_NE(test::ReadFile(f.dir.File("trainlog.txt")).find(c.notRestored), std::string::npos);
+    EXPECT_EQ(test::ReadFile(f.dir.File(c.oldFile)), content);  // kept as it was
+  }
+}
+
+// The close button at the question ends the program and leaves the pair as it was.
+TEST(Recovery, CloseAtTheQuestionKeepsThePairForTheNextStart) {
+  Fixture f;
+  WriteGoodPair(f);
+  const std::string data = test::ReadFile(f.dir.File(kAutosaveData));
+  NextStart next(f, kKeyEsc);
+  next.ui->shown.clear();
+  class ClosingUi : public NullUi {
+   public:
+    explicit ClosingUi(App& app) : NullUi(kKeyEsc), app_(app) {}
+    std::string AskYesNo(const std::string& prompt) override {
+      app_.closing = true;
+      return NullUi::AskYesNo(prompt);
+    }
+   private:
+    App& app_;
+  };
+  next.app.ui = std::make_unique<ClosingUi>(next.app);
+  OfferRecovery(next.app);
+  EXPECT_NE(next.app.world.Tracks[7], nullptr);
+  EXPECT_EQ(test::ReadFile(f.dir.File(kAutosaveData)), data);
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveManifest)));
+  EXPECT_FALSE(Exists(f.dir.File(kAutosaveOldData)));
 }
 
 }  // namespace

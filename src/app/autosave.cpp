@@ -16,9 +16,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,9 +62,44 @@ std::string ManifestLine(const char* name, const std::string& text) {
   return std::string(name) + " " + std::to_string(text.size()) + " " + crc + "\r\n";
 }
 
+// Lines of a file text that, trimmed, start with one of `starts` (given in lower case; any
+// letter case matches) and, when `whole` is not 0, are exactly `whole` characters long.
+int CountLines(const std::string& text, std::initializer_list<std::string_view> starts,
+               size_t whole = 0) {
+  int n = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+      line.remove_suffix(1);
+    if (whole != 0 && line.size() != whole) continue;
+    for (std::string_view start : starts) {
+      if (line.size() < start.size()) continue;
+      bool same = true;
+      for (size_t i = 0; i < start.size() && same; ++i)
+        same = std::tolower(static_cast<unsigned char>(line[i])) == start[i];
+      if (same) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+// Records of the data file (each follows its "# Kind N" line) and models of the model file.
+int RecordCount(const std::string& data, const std::string& models) {
+  return CountLines(data, {"# track ", "# turnout ", "# train ", "# item "}) +
+         CountLines(models, {"model"}, 5);
+}
+
 std::string ManifestText(const std::string& data, const std::string& models) {
   return std::string(kManifestTitle) + "\r\n" + ManifestLine(kAutosaveData, data) +
-         ManifestLine(kAutosaveModels, models);
+         ManifestLine(kAutosaveModels, models) + "records " +
+         std::to_string(RecordCount(data, models)) + "\r\n";
 }
 
 // Both files, then the manifest that makes them the current pair.
@@ -176,6 +212,7 @@ bool ReadCapped(const std::string& path, size_t cap, std::string& text, bool& wh
 struct AutosavePair {
   std::string Data, Models;
   bool HasModels = false;
+  int Records = 0;  // records and models the manifest counts in the pair as written
   std::vector<std::string> Problems;  // what is wrong with the pair, for the log
 };
 
@@ -200,6 +237,9 @@ AutosavePair ReadPair(const std::string& dir) {
                             " is missing: the files may not belong together");
     return pair;
   }
+  const size_t records = manifest.find("\nrecords ");
+  if (records != std::string::npos)
+    pair.Records = std::atoi(manifest.c_str() + records + 9);
   // The manifest's lines are those ManifestText writes for the files as they are.
   for (const auto& [name, text] : {std::pair{kAutosaveData, &pair.Data},
                                    std::pair{kAutosaveModels, &pair.Models}}) {
@@ -220,21 +260,6 @@ struct Recovered {
   std::vector<std::string> NotRead;    // "Track 5", ... and the pair's problems
   bool Damaged() const { return Read < Total || !NotRead.empty(); }
 };
-
-int ModelBlocks(const std::string& text) {
-  int n = 0;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t a = line.find_first_not_of(" \t\r"), b = line.find_last_not_of(" \t\r");
-    if (a != std::string::npos && b - a == 4) {
-      std::string word = line.substr(a, 5);
-      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      n += word == "model";
-    }
-  }
-  return n;
-}
 
 template <typename T, size_t N>
 int Filled(const SlotTable<T, N>& table) {
@@ -264,7 +289,7 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   NullUi quiet;
   if (pair.HasModels) {
     LoadModelFile(w, r.g, quiet, kAutosaveModels);
-    r.Total += ModelBlocks(pair.Models);
+    r.Total += CountLines(pair.Models, {"model"}, 5);
     r.Read += Filled(w.Models);
   }
   if (Filled(w.Models) == 0) {  // the built-in models, so trains and items find theirs
@@ -289,6 +314,7 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   r.Read += before + added;
   r.Total += added;
   for (const std::string& problem : pair.Problems) r.NotRead.push_back(problem);
+  r.Total = std::max(r.Total, pair.Records);  // records lost with the end of a file
   return r;
 }
 

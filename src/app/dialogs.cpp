@@ -223,8 +223,9 @@ void LineInputStep(App& app) {
   DrawLineEditor(app.mainImage, ed, text);
   if (!ed.InputDone) return;
   app.g.Cmd.clear();  // Enter ends line input
-  if (Track* t = TrackBeingRenamed(app); t && t->Name.find_first_not_of(' ') == std::string::npos) {
-    t->Name = ed.InputOldName;
+  Track* renamed = ed.InputTrack != 0 ? SlotAt(app.world.Tracks, ed.InputTrack) : nullptr;
+  if (renamed && renamed->Name.find_first_not_of(' ') == std::string::npos) {
+    renamed->Name = ed.InputOldName;
     SetStatus(app.g, "Error: a track needs a name");
   } else if (ed.InputTrack != 0) {
     FinishRename(app.world, app.g, ed.InputTrack, ed.InputOldName);
