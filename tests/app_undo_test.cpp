@@ -510,7 +510,7 @@ void Drive(Fixture& f, std::mt19937& rng) {
 void Edit(Fixture& f, std::mt19937& rng) {
   World& w = f.app.world;
   const int track = RandomSlot(w.Tracks, rng);
-  switch (rng() % 7) {
+  switch (rng() % 10) {
     case 0:
       if (!track) return;
       Select(f, track, 0, 0);
@@ -548,10 +548,25 @@ void Edit(Fixture& f, std::mt19937& rng) {
         f.Key("\xFFS");
       }
       break;
-    default:
+    case 6:
       if (!track) return;
       Select(f, track, 0, 0);
       f.Keys({"e", "-", rng() % 2 ? "L" : "\xFFR", "e"});
+      break;
+    case 7:  // a turnout from the track's third segment to the one nearest
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Keys({"e", "-", "-", "-", "u", "e"});
+      break;
+    case 8:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key("\xFFS");
+      break;
+    default:
+      f.Mouse(150 + static_cast<int>(rng() % 200), 350 + static_cast<int>(rng() % 100), 0);
+      Select(f, 0, 0, 0);
+      f.Key("\xFFR");
   }
 }
 
@@ -560,7 +575,7 @@ void Edit(Fixture& f, std::mt19937& rng) {
 // and undo and redo leave driving alone. Undoing everything then gives the start layout
 // and redoing everything the end layout.
 TEST(UndoProperty, RandomSequencesFollowTheModelHistory) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     Fixture f;

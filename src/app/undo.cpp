@@ -90,6 +90,17 @@ const SlotChunk* FindSlot(const std::vector<SlotChunk>& list, int slot) {
   return it != list.end() && it->Slot == slot ? &*it : nullptr;
 }
 
+bool SameModels(const Snapshot& a, const Snapshot& b) {
+  if (a.Models.size() != b.Models.size()) return false;
+  for (size_t i = 0; i < a.Models.size(); ++i) {
+    const Model& ma = *a.Models[i].second;
+    const Model& mb = *b.Models[i].second;
+    if (a.Models[i].first != b.Models[i].first || ma.Name != mb.Name || ma.Code != mb.Code)
+      return false;
+  }
+  return true;
+}
+
 // Overhead of one shared string: control block, string object, two heap blocks.
 constexpr size_t kChunkOverhead = 16 + sizeof(std::string) + 2 * 16;
 
@@ -144,14 +155,7 @@ bool SameLayout(const Snapshot& a, const Snapshot& b) {
   if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
       !SameChunks(a.Trains, b.Trains, kTrainLayoutLines) || !SameChunks(a.Items, b.Items))
     return false;
-  if (a.Models.size() != b.Models.size()) return false;
-  for (size_t i = 0; i < a.Models.size(); ++i) {
-    const Model& ma = *a.Models[i].second;
-    const Model& mb = *b.Models[i].second;
-    if (a.Models[i].first != b.Models[i].first || ma.Name != mb.Name || ma.Code != mb.Code)
-      return false;
-  }
-  return true;
+  return SameModels(a, b);
 }
 
 size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots) {
@@ -250,6 +254,81 @@ void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
   LoadBlocks(w, w.Turnouts, s.Turnouts);
   LoadBlocks(w, w.Trains, s.Trains);
   LoadBlocks(w, w.Items, s.Items);
+}
+
+namespace {
+
+// Per slot: the record is the same in both lists (as `compared` sees it).
+std::vector<char> SameSlots(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b,
+                            uint32_t compared) {
+  std::vector<char> same(kMaxSlot + 1, 0);
+  size_t j = 0;
+  for (const SlotChunk& c : a) {
+    while (j < b.size() && b[j].Slot < c.Slot) ++j;
+    if (j < b.size() && b[j].Slot == c.Slot && c.Slot >= 1 && c.Slot <= kMaxSlot)
+      same[c.Slot] = SameChunk(c.Text, b[j].Text, compared);
+  }
+  return same;
+}
+
+// The blocks of `s` whose slot is empty in `table`: the records still to be read.
+template <typename T, size_t N>
+std::vector<SlotChunk> Missing(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
+  std::vector<SlotChunk> out;
+  for (const SlotChunk& b : blocks)
+    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
+  if (!SameModels(s, now)) {  // trains and items name their models by slot
+    RestoreLayout(w, s, true);
+    return;
+  }
+  const std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
+  auto kept = [&](const TrackSegment* seg) {
+    if (!seg || !seg->Track) return false;
+    for (int i = 1; i <= kMaxSlot; ++i)  // (few calls: only for records the same in both)
+      if (w.Tracks[i].get() == seg->Track) return keepTrack[i] != 0;
+    return false;
+  };
+  const std::vector<char> sameTurnout = SameSlots(s.Turnouts, now.Turnouts, kTurnoutLayoutLines);
+  const std::vector<char> sameTrain = SameSlots(s.Trains, now.Trains, kTrainLayoutLines);
+  const std::vector<char> sameItem = SameSlots(s.Items, now.Items, kAllLines);
+  std::unordered_set<const Track*> rebuilt;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i] && !keepTrack[i]) rebuilt.insert(w.Tracks[i].get());
+  auto onRebuilt = [&](const TrackSegment* seg) { return seg && rebuilt.count(seg->Track) != 0; };
+
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Turnout* t = w.Turnouts[i].get();
+    if (t && !(sameTurnout[i] && !onRebuilt(t->SegA) && !onRebuilt(t->SegB) && kept(t->SegA) &&
+               kept(t->SegB)))
+      RemoveTurnout(w, Log(), i);
+  }
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Trains[i] && !(sameTrain[i] && !onRebuilt(w.Trains[i]->Seg) && kept(w.Trains[i]->Seg)))
+      w.Trains[i].reset();
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Items[i] && !sameItem[i]) w.Items[i].reset();
+  if (!rebuilt.empty()) {
+    // Links the editor may have left from other tracks into the tracks about to go.
+    for (int i = 1; i <= kMaxSlot; ++i) {
+      if (!w.Tracks[i] || !keepTrack[i]) continue;
+      for (TrackSegment* seg = w.Tracks[i]->First; seg; seg = seg->BuildNext) {
+        if (onRebuilt(seg->Next)) seg->Next = nullptr;
+        if (onRebuilt(seg->Prev)) seg->Prev = nullptr;
+      }
+    }
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Tracks[i] && !keepTrack[i]) w.Tracks[i].reset();
+  }
+  LoadBlocks(w, w.Tracks, Missing(w.Tracks, s.Tracks));
+  LoadBlocks(w, w.Turnouts, Missing(w.Turnouts, s.Turnouts));
+  LoadBlocks(w, w.Trains, Missing(w.Trains, s.Trains));
+  LoadBlocks(w, w.Items, Missing(w.Items, s.Items));
 }
 
 // [SECTION] Changes, undo and redo
@@ -387,7 +466,7 @@ void RestoreKeepingDriving(App& app, const Snapshot& s, const Snapshot& now) {
   const SegmentPlace cursor = PlaceOn(slots, g.CurSeg), mark = PlaceOn(slots, g.MarkSeg);
   const Driving driving = TakeDriving(w, slots);
 
-  RestoreLayout(w, s, true);
+  RestoreChanged(w, s, now);
   KeepDriving(w, s, now, driving);
 
   g.CurSeg = cursor.Track ? SegmentAt(w, cursor) : nullptr;

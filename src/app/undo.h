@@ -46,6 +46,9 @@ size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots);
 // Replaces the tracks, turnouts, trains and items of `w` with those of the snapshot, each
 // in its slot, and with `withModels` the models too. Silent: no log lines, no boxes.
 void RestoreLayout(World& w, const Snapshot& s, bool withModels);
+// RestoreLayout (models included) for a world whose layout is `now`: only the records that
+// differ are read again; the others stay as they are, with their addresses and links.
+void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now);
 // The records of a data file text as chunks, slots taken from the "# Track N: ..." lines
 // the save writes in front of each record. `rest` receives the text outside the records
 // (the version and the view record).
