@@ -478,6 +478,17 @@ void RestoreKeepingDriving(App& app, const Snapshot& s, const Snapshot& now) {
   if (!SlotAt(w.Items, g.SelItem)) g.SelItem = 0;
 }
 
+// Every block has its record in its slot, and there are no other records.
+template <typename T, size_t N>
+bool AllRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
+  size_t filled = 0;
+  for (const auto& slot : table) filled += slot != nullptr;
+  if (filled != blocks.size()) return false;
+  for (const SlotChunk& b : blocks)
+    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) return false;
+  return true;
+}
+
 const Snapshot* Newest(const UndoHistory& h) {
   return h.Undo.empty() ? nullptr : &h.Undo.back().Layout;
 }
@@ -532,7 +543,11 @@ void Travel(App& app, std::deque<UndoStep>& from, std::deque<UndoStep>& to, cons
   Snapshot now = app.undo.Latest ? CaptureMoving(app.world, *app.undo.Latest)
                                  : CaptureLayout(app.world, &step.Layout);
   RestoreKeepingDriving(app, step.Layout, now);
-  app.undo.Latest.reset();  // a restore may differ from its snapshot (a refused record)
+  // The restored blocks stand for the world's tracks, items and models only when every
+  // record was read back; a refused one leaves the world different from the snapshot.
+  app.undo.Latest.reset();
+  if (AllRead(app.world.Tracks, step.Layout.Tracks) && AllRead(app.world.Items, step.Layout.Items))
+    app.undo.Latest = step.Layout;
   const std::string text = std::string(verb) + ": " + step.Label;
   SetStatus(app.g, text);
   app.log.Line(text);
