@@ -614,6 +614,11 @@ TEST(UndoProperty, RandomSequencesFollowTheModelHistory) {
         ExpectDrivingKept(driving, w);
       }
       ASSERT_EQ(f.app.undo.Undo.size(), undo.size()) << "op " << op;
+      // The blocks kept for the tracks and items (not formatted again until a change
+      // reaches them) are those of the world.
+      if (f.app.undo.Latest) {
+        ASSERT_TRUE(SameLayout(*f.app.undo.Latest, CaptureLayout(w, nullptr))) << "op " << op;
+      }
     }
     const std::string end = redo.empty() ? LayoutKey(w) : redo.front();  // all redone
     while (!undo.empty()) {

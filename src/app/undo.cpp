@@ -149,7 +149,37 @@ Snapshot CaptureMoving(const World& w, const Snapshot& known) {
   return s;
 }
 
+// The layout after a change that touched at most the tracks of `reach`: the other tracks
+// and the models as `before` holds them, the rest captured.
+Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach) {
+  Snapshot s = CaptureMoving(w, before);
+  s.Items = CaptureTable(w.Items, &before.Items,
+                         [&w](const Item& it, int i) { return ItemBlock(w, it, i); });
+  for (int slot : reach.Tracks) {
+    if (slot < 1 || slot > kMaxSlot) continue;
+    auto at = std::lower_bound(s.Tracks.begin(), s.Tracks.end(), slot,
+                               [](const SlotChunk& c, int n) { return c.Slot < n; });
+    const bool listed = at != s.Tracks.end() && at->Slot == slot;
+    const Track* t = w.Tracks[slot].get();
+    if (!t) {
+      if (listed) s.Tracks.erase(at);
+      continue;
+    }
+    std::string text = TrackBlock(*t, slot);
+    if (!listed)
+      s.Tracks.insert(at, {slot, std::make_shared<const std::string>(std::move(text))});
+    else if (*at->Text != text)
+      at->Text = std::make_shared<const std::string>(std::move(text));
+  }
+  return s;
+}
+
 }  // namespace
+
+void Reach::Join(const Reach& other) {
+  AnyTrack = AnyTrack || other.AnyTrack;
+  Tracks.insert(Tracks.end(), other.Tracks.begin(), other.Tracks.end());
+}
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
   if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
@@ -503,12 +533,16 @@ bool RenameGoesOn(const App& app) {
 
 }  // namespace
 
-void BeginChange(App& app, const std::string& label) {
+void BeginChange(App& app, const std::string& label, const Reach& reach) {
   UndoHistory& h = app.undo;
-  if (h.Open && (h.Open->Label == label || RenameGoesOn(app))) return;
+  if (h.Open && (h.Open->Label == label || RenameGoesOn(app))) {
+    h.OpenReach.Join(reach);
+    return;
+  }
   EndChange(app);
   h.Open = UndoStep{label, h.Latest ? CaptureMoving(app.world, *h.Latest)
                                     : CaptureLayout(app.world, Newest(h))};
+  h.OpenReach = reach;
 }
 
 void EndChange(App& app, const char* label) {
@@ -516,7 +550,9 @@ void EndChange(App& app, const char* label) {
   if (!h.Open || (label && h.Open->Label != label)) return;
   UndoStep step = std::move(*h.Open);
   h.Open.reset();
-  Snapshot after = CaptureLayout(app.world, &step.Layout);
+  // The snapshot before holds every track as it was, so only the reach is formatted.
+  Snapshot after = h.OpenReach.AnyTrack ? CaptureLayout(app.world, &step.Layout)
+                                        : CaptureAfter(app.world, step.Layout, h.OpenReach);
   const bool same = SameLayout(step.Layout, after);
   if (step.Label.empty() && !same) step.Label = DescribeChange(step.Layout, after);
   h.Latest = std::move(after);

@@ -59,6 +59,19 @@ Snapshot SplitDataFile(const std::string& text, std::string& rest);
 inline constexpr size_t kUndoDepth = 100;
 inline constexpr const char* kRenameTrack = "rename track";  // open while the name is typed
 
+// The tracks a change may touch. The capture after a change formats only these (with the
+// trains, turnouts and items); a change that may touch any track, or the models, leaves
+// it at Any.
+struct Reach {
+  bool AnyTrack = true;
+  std::vector<int> Tracks;  // slots, when not AnyTrack
+
+  static Reach Any() { return {}; }
+  static Reach NoTrack() { return {false, {}}; }
+  static Reach Only(std::vector<int> slots) { return {false, std::move(slots)}; }
+  void Join(const Reach& other);
+};
+
 struct UndoStep {
   std::string Label;  // "delete segment", shown as "Undo: delete segment"
   Snapshot Layout;    // the layout before the change (undo) or after it (redo)
@@ -68,6 +81,7 @@ struct UndoHistory {
   std::deque<UndoStep> Undo;     // newest at the back, at most kUndoDepth
   std::deque<UndoStep> Redo;     // newest at the back
   std::optional<UndoStep> Open;  // a change in progress (drag, rename) since BeginChange
+  Reach OpenReach;               // what the open change may touch
   // The layout after the last change. Tracks, items and models change only inside changes,
   // so until the next one begins its blocks for them stand for the world's and need not
   // be formatted again; trains and turnouts move and switch, and are always captured.
@@ -79,15 +93,15 @@ struct UndoHistory {
 // Snapshot before a change that may span passes (a drag, a rename). A change already open
 // under another label is ended first; one under the same label goes on, and so does a
 // rename while its line input is open (a drag meanwhile joins the rename's step).
-void BeginChange(App& app, const std::string& label);
+void BeginChange(App& app, const std::string& label, const Reach& reach = Reach::Any());
 // Ends the open change (only one under `label`, when given): it becomes an undo step when
 // the layout differs from its snapshot.
 void EndChange(App& app, const char* label = nullptr);
 // Runs `change` as one undo step. An empty label names the step after what changed
 // ("new train", "delete item", ...).
 template <typename F>
-void UndoableChange(App& app, const std::string& label, F change) {
-  BeginChange(app, label);
+void UndoableChange(App& app, const std::string& label, F change, const Reach& reach = Reach::Any()) {
+  BeginChange(app, label, reach);
   change();
   EndChange(app);
 }
