@@ -781,8 +781,8 @@ TEST(Recovery, AKillBetweenTheTwoRenamesLeavesADamagedPair) {
 struct DamageCase {
   const char* name;
   const char* file, *oldFile;
-  std::string content;  // replaces the file; with `cut` the file up to train 5 instead
-  bool cut;
+  std::string content;  // replaces the file; with `cut` the file up to train 5 instead,
+  bool cut;             // with `twin` the file with track B named A
   const char* question;
   const char* notRestored;  // a line of the log
 };
@@ -797,6 +797,9 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
       {"empty model file", kAutosaveModels, kAutosaveOldModels, "", false,
        "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
        "  - autosave.trainmod.txt is not the file the last autosave wrote"},
+      {"two tracks of one name", kAutosaveData, kAutosaveOldData, "twin", false,
+       "The autosave is damaged: 11 of 14 records can be read. Restore what can be read?",
+       "  - Track 2"},
       {"data file cut in the middle of the trains", kAutosaveData, kAutosaveOldData, "", true,
        "The autosave is damaged: 11 of 14 records can be read. Restore what can be read?",
        "  - autosave.traindat.txt is not the file the last autosave wrote"},
@@ -807,9 +810,11 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
     WriteGoodPair(f);
     const std::string path = f.dir.File(c.file);
     std::string content = c.content;
-    if (c.cut) {
-      const std::string whole = test::ReadFile(path);
-      content = whole.substr(0, whole.find("# Train 5"));
+    const std::string whole = test::ReadFile(path);
+    if (c.cut) content = whole.substr(0, whole.find("# Train 5"));
+    if (content == "twin") {
+      content = whole;
+      content.replace(content.find("track\r\n  B\r\n"), 12, "track\r\n  A\r\n");
     }
     test::WriteFile(path, content);
     NextStart next(f, "y");
