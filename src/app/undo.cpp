@@ -178,7 +178,8 @@ Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach
 
 void Reach::Join(const Reach& other) {
   AnyTrack = AnyTrack || other.AnyTrack;
-  Tracks.insert(Tracks.end(), other.Tracks.begin(), other.Tracks.end());
+  for (int slot : other.Tracks)  // a drag joins its own reach every pass
+    if (std::find(Tracks.begin(), Tracks.end(), slot) == Tracks.end()) Tracks.push_back(slot);
 }
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
@@ -318,28 +319,22 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     return;
   }
   const std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
-  auto kept = [&](const TrackSegment* seg) {
-    if (!seg || !seg->Track) return false;
-    for (int i = 1; i <= kMaxSlot; ++i)  // (few calls: only for records the same in both)
-      if (w.Tracks[i].get() == seg->Track) return keepTrack[i] != 0;
-    return false;
-  };
+  std::unordered_set<const Track*> rebuilt, kept;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) (keepTrack[i] ? kept : rebuilt).insert(w.Tracks[i].get());
+  auto onKept = [&](const TrackSegment* seg) { return seg && kept.count(seg->Track) != 0; };
+  auto onRebuilt = [&](const TrackSegment* seg) { return seg && rebuilt.count(seg->Track) != 0; };
   const std::vector<char> sameTurnout = SameSlots(s.Turnouts, now.Turnouts, kTurnoutLayoutLines);
   const std::vector<char> sameTrain = SameSlots(s.Trains, now.Trains, kTrainLayoutLines);
   const std::vector<char> sameItem = SameSlots(s.Items, now.Items, kAllLines);
-  std::unordered_set<const Track*> rebuilt;
-  for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Tracks[i] && !keepTrack[i]) rebuilt.insert(w.Tracks[i].get());
-  auto onRebuilt = [&](const TrackSegment* seg) { return seg && rebuilt.count(seg->Track) != 0; };
 
   for (int i = 1; i <= kMaxSlot; ++i) {
     const Turnout* t = w.Turnouts[i].get();
-    if (t && !(sameTurnout[i] && !onRebuilt(t->SegA) && !onRebuilt(t->SegB) && kept(t->SegA) &&
-               kept(t->SegB)))
+    if (t && !(sameTurnout[i] && onKept(t->SegA) && onKept(t->SegB)))
       RemoveTurnout(w, Log(), i);
   }
   for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Trains[i] && !(sameTrain[i] && !onRebuilt(w.Trains[i]->Seg) && kept(w.Trains[i]->Seg)))
+    if (w.Trains[i] && !(sameTrain[i] && onKept(w.Trains[i]->Seg)))
       w.Trains[i].reset();
   for (int i = 1; i <= kMaxSlot; ++i)
     if (w.Items[i] && !sameItem[i]) w.Items[i].reset();
