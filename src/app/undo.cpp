@@ -342,9 +342,10 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     // Links the editor may have left from other tracks into the tracks about to go.
     for (int i = 1; i <= kMaxSlot; ++i) {
       if (!w.Tracks[i] || !keepTrack[i]) continue;
-      for (TrackSegment* seg = w.Tracks[i]->First; seg; seg = seg->BuildNext) {
-        if (onRebuilt(seg->Next)) seg->Next = nullptr;
-        if (onRebuilt(seg->Prev)) seg->Prev = nullptr;
+      const Track* own = w.Tracks[i].get();
+      for (TrackSegment* seg = own->First; seg; seg = seg->BuildNext) {
+        if (seg->Next && seg->Next->Track != own && onRebuilt(seg->Next)) seg->Next = nullptr;
+        if (seg->Prev && seg->Prev->Track != own && onRebuilt(seg->Prev)) seg->Prev = nullptr;
       }
     }
     for (int i = 1; i <= kMaxSlot; ++i)
