@@ -831,6 +831,23 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
   }
 }
 
+// An error in the view record read back names the autosave file in the log.
+TEST(Recovery, TheLogNamesTheFileOfAnErrorInTheView) {
+  Fixture f;
+  WriteGoodPair(f);
+  const std::string path = f.dir.File(kAutosaveData);
+  std::string data = test::ReadFile(path);
+  const size_t ctrl = data.find("  5           # Ctrl");
+  ASSERT_NE(ctrl, std::string::npos);
+  data.replace(ctrl, 3, "  9");  // no train 9
+  test::WriteFile(path, data);
+  NextStart next(f, "y");
+  OfferRecovery(next.app);
+  EXPECT_EQ(next.app.g.Ctrl, 0);
+  EXPECT_NE(test::ReadFile(f.dir.File("trainlog.txt")).find(" - Check File " + path + "\r\n"),
+            std::string::npos);
+}
+
 // The close button at the question ends the program and leaves the pair as it was.
 TEST(Recovery, CloseAtTheQuestionKeepsThePairForTheNextStart) {
   Fixture f;
