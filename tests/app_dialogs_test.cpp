@@ -74,10 +74,10 @@ TEST(AskYesNoTest, ALongQuestionTakesMoreLines) {
   f.Queue({"n"});
   f.ui->AskYesNo("The autosave is damaged: 9 of 12 records can be read. Restore what can be read?");
   const Image& w = f.platform.presented;
-  EXPECT_EQ(GetPixel(w, 122, 240 - 35 + 2), 0xFFFFFFu);       // top outline at y 205 + 2
-  EXPECT_EQ(GetPixel(w, 120 + 237, 205 + 67), 0xFFFFFFu);     // bottom-right outline
-  EXPECT_EQ(GetPixel(w, 120 + 100, 205 + 69), 0x303030u);     // last row of the box
-  EXPECT_EQ(GetPixel(w, 120 + 100, 205 + 70), 0u);            // below it: untouched
+  EXPECT_EQ(GetPixel(w, 122, 240 - 35 + 2), 0xFFFFFFu);    // top outline at y 205 + 2
+  EXPECT_EQ(GetPixel(w, 120 + 237, 205 + 67), 0xFFFFFFu);  // bottom-right outline
+  EXPECT_EQ(GetPixel(w, 120 + 100, 205 + 69), 0x303030u);  // last row of the box
+  EXPECT_EQ(GetPixel(w, 120 + 100, 205 + 70), 0u);         // below it: untouched
   auto rowHasText = [&w](int y0) {
     bool text = false;
     for (int y = y0; y < y0 + 8; ++y)

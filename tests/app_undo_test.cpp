@@ -302,7 +302,7 @@ TEST(Undo, ARenameThatChangesNothingIsNoStepWhileTrainsRun) {
 
 struct DrivingCase {
   const char* name;
-  int selTrack;  // the track the step rotates
+  int selTrack;     // the track the step rotates
   bool keepsPlace;  // train 1 (on A) keeps where it stands
 };
 
@@ -388,7 +388,8 @@ std::string LayoutKey(const World& w) {
     if (w.Tracks[i]) key += TrackBlock(*w.Tracks[i], i);
   for (int i = 1; i <= kMaxSlot; ++i)
     if (const Turnout* t = w.Turnouts[i].get())
-      key += "turnout " + std::to_string(i) + " " + segment(t->SegA) + " " + segment(t->SegB) + "\n";
+      key +=
+          "turnout " + std::to_string(i) + " " + segment(t->SegA) + " " + segment(t->SegB) + "\n";
   for (int i = 1; i <= kMaxSlot; ++i)
     if (const Train* t = w.Trains[i].get())
       key += "train " + std::to_string(i) + " " + std::to_string(t->Model) + " " +
@@ -442,7 +443,8 @@ DrivingView DrivingOf(const World& w) {
     td.Control = t->Control;
   }
   auto segment = [&](const TrackSegment* s) {
-    return s ? std::to_string(trackSlot(s->Track)) + ":" + std::to_string(s->Index) : std::string("-");
+    return s ? std::to_string(trackSlot(s->Track)) + ":" + std::to_string(s->Index)
+             : std::string("-");
   };
   for (int i = 1; i <= kMaxSlot; ++i)
     if (const Turnout* t = w.Turnouts[i].get())
@@ -604,7 +606,8 @@ TEST(UndoProperty, RandomSequencesFollowTheModelHistory) {
         Select(f, 0, 0, 0);
         f.Key(back ? kKeyUndo : kKeyRedo);
         if (from.empty()) {
-          EXPECT_EQ(f.app.g.StatusText, back ? "Nothing to undo" : "Nothing to redo") << "op " << op;
+          EXPECT_EQ(f.app.g.StatusText, back ? "Nothing to undo" : "Nothing to redo")
+              << "op " << op;
           EXPECT_EQ(LayoutKey(w), before) << "op " << op;
           continue;
         }
@@ -744,7 +747,8 @@ TEST(Recovery, AWholePairRestoresEverythingAndWaitsAsOldUntilSaved) {
   NextStart next(f, "y");
   OfferRecovery(next.app);
   EXPECT_EQ(next.Question(), "Restore unsaved work from last time?");
-  EXPECT_EQ(DataFileText(next.app.world, Control(), View()), DataFileText(f.app.world, Control(), View()));
+  EXPECT_EQ(DataFileText(next.app.world, Control(), View()),
+            DataFileText(f.app.world, Control(), View()));
   EXPECT_EQ(next.app.g.Ctrl, 5);
   EXPECT_EQ(next.app.g.StatusText, "");
   for (const char* name : {kAutosaveData, kAutosaveModels, kAutosaveManifest})
@@ -754,7 +758,8 @@ TEST(Recovery, AWholePairRestoresEverythingAndWaitsAsOldUntilSaved) {
   EXPECT_TRUE(Exists(f.dir.File(kAutosaveData)));
   EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
   SavedByUser(next.app);
-  for (const char* name : {kAutosaveData, kAutosaveOldData, kAutosaveOldModels, kAutosaveOldManifest})
+  for (const char* name :
+       {kAutosaveData, kAutosaveOldData, kAutosaveOldModels, kAutosaveOldManifest})
     EXPECT_FALSE(Exists(f.dir.File(name))) << name;
 }
 
@@ -780,7 +785,7 @@ TEST(Recovery, AKillBetweenTheTwoRenamesLeavesADamagedPair) {
 
 struct DamageCase {
   const char* name;
-  const char* file, *oldFile;
+  const char *file, *oldFile;
   std::string content;  // replaces the file; with `cut` the file up to train 5 instead,
   bool cut;             // with `twin` the file with track B named A
   const char* question;
@@ -791,8 +796,9 @@ struct DamageCase {
 // can be read, and the status line and the log say what could not.
 TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
   const DamageCase cases[] = {
-      {"garbage model file", kAutosaveModels, kAutosaveOldModels, std::string("\x01\x02 junk\0\xFF", 9),
-       false, "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
+      {"garbage model file", kAutosaveModels, kAutosaveOldModels,
+       std::string("\x01\x02 junk\0\xFF", 9), false,
+       "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
        "  - the models (the built-in ones are used)"},
       {"empty model file", kAutosaveModels, kAutosaveOldModels, "", false,
        "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
@@ -821,7 +827,7 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
     OfferRecovery(next.app);
     EXPECT_EQ(next.Question(), c.question);
     World& w = next.app.world;
-    EXPECT_NE(FindModel(w, "House"), 0);  // never fewer models than the built-in ones
+    EXPECT_NE(FindModel(w, "House"), 0);       // never fewer models than the built-in ones
     EXPECT_EQ(w.Items[1] != nullptr, !c.cut);  // the cut file ends before the items
     EXPECT_NE(w.Tracks[4], nullptr);
     EXPECT_EQ(w.Tracks[7], nullptr);  // "y": the autosave replaced the built-in world
@@ -862,6 +868,7 @@ TEST(Recovery, CloseAtTheQuestionKeepsThePairForTheNextStart) {
       app_.closing = true;
       return NullUi::AskYesNo(prompt);
     }
+
    private:
     App& app_;
   };

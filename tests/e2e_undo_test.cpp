@@ -3,7 +3,6 @@
 //
 // Each run empties the built-in world and loads the small layout of e2e_layout.h.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +84,9 @@ TEST(EndToEndUndo, UndoneChangesSaveTheOriginalFile) {
 TEST(EndToEndUndo, EscAfterAnEditLeavesAutosaveAndYesRestoresIt) {
   DataDir d;
   ASSERT_EQ(d.Run(std::string(kLoadLayout) + kSelectNorth + "key <\npass 2\n" +
-                      "mouse 215 240 1\npass 1\nmouse 215 240 0\npass 1\nkey Esc\npass 1\n").ExitCode, 0);
+                  "mouse 215 240 1\npass 1\nmouse 215 240 0\npass 1\nkey Esc\npass 1\n")
+                .ExitCode,
+            0);
   EXPECT_EQ(d.Read("traindat.txt"), kLayout);  // the user's file is untouched
   const std::string autosaved = d.Read("autosave.traindat.txt");
   ASSERT_NE(autosaved.find("  North\r\n  999900000   # X\r\n  1000000000  # Y\r\n  0           # Z\r\n"

@@ -238,11 +238,10 @@ AutosavePair ReadPair(const std::string& dir) {
     return pair;
   }
   const size_t records = manifest.find("\nrecords ");
-  if (records != std::string::npos)
-    pair.Records = std::atoi(manifest.c_str() + records + 9);
+  if (records != std::string::npos) pair.Records = std::atoi(manifest.c_str() + records + 9);
   // The manifest's lines are those ManifestText writes for the files as they are.
-  for (const auto& [name, text] : {std::pair{kAutosaveData, &pair.Data},
-                                   std::pair{kAutosaveModels, &pair.Models}}) {
+  for (const auto& [name, text] :
+       {std::pair{kAutosaveData, &pair.Data}, std::pair{kAutosaveModels, &pair.Models}}) {
     if (manifest.find("\n" + ManifestLine(name, *text)) == std::string::npos)
       pair.Problems.push_back(std::string(name) + " is not the file the last autosave wrote");
   }
@@ -256,8 +255,8 @@ struct Recovered {
   std::unique_ptr<World> world = std::make_unique<World>();
   Control g;
   View v;
-  int Read = 0, Total = 0;             // records (and models) read, in the files
-  std::vector<std::string> NotRead;    // "Track 5", ... and the pair's problems
+  int Read = 0, Total = 0;           // records (and models) read, in the files
+  std::vector<std::string> NotRead;  // "Track 5", ... and the pair's problems
   bool Damaged() const { return Read < Total || !NotRead.empty(); }
 };
 
@@ -277,7 +276,8 @@ template <typename T, size_t N>
 void ListNotRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks,
                  const char* kind, std::vector<std::string>& out) {
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || !table[b.Slot]) out.push_back(std::string(kind) + " " + std::to_string(b.Slot));
+    if (b.Slot < 1 || !table[b.Slot])
+      out.push_back(std::string(kind) + " " + std::to_string(b.Slot));
 }
 
 Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
@@ -299,8 +299,8 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   }
   std::string rest;
   const Snapshot layout = SplitDataFile(pair.Data, rest);
-  r.Total += static_cast<int>(layout.Tracks.size() + layout.Turnouts.size() +
-                              layout.Trains.size() + layout.Items.size());
+  r.Total += static_cast<int>(layout.Tracks.size() + layout.Turnouts.size() + layout.Trains.size() +
+                              layout.Items.size());
   RestoreLayout(w, layout, false);
   ListNotRead(w.Tracks, layout.Tracks, "Track", r.NotRead);
   ListNotRead(w.Turnouts, layout.Turnouts, "Turnout", r.NotRead);
@@ -369,10 +369,10 @@ void KeepAsOld(App& app) {
 void OfferRecovery(App& app) {
   if (!IsFile(app.g.DataDir + kAutosaveData)) return;
   Recovered r = ReadIntoFreshWorld(app, ReadPair(app.g.DataDir));
-  const std::string question =
-      r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) + " of " +
-                        std::to_string(r.Total) + " records can be read. Restore what can be read?"
-                  : std::string("Restore unsaved work from last time?");
+  const std::string question = r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) +
+                                                 " of " + std::to_string(r.Total) +
+                                                 " records can be read. Restore what can be read?"
+                                           : std::string("Restore unsaved work from last time?");
   const std::string answer = app.ui->AskYesNo(question);
   if (app.closing) return;  // the window was closed: the pair stays for the next start
   if (answer == "y") {

@@ -388,20 +388,25 @@ void KeyTable(App& app) {
   if (Whole(g, "u") && g.Ctrl != 0) SwitchTurnoutAhead(w, g);
   if (Whole(g, "U") && g.Ctrl != 0) SwitchTurnoutBehind(w, g);
   if (Whole(g, "n"))
-    UndoableChange(app, "", [&] { PlaceTrainOrItem(w, log, g, v, UiOf(app)); }, Reach::NoTrack());
+    UndoableChange(
+        app, "", [&] { PlaceTrainOrItem(w, log, g, v, UiOf(app)); }, Reach::NoTrack());
   if (Whole(g, "+") || Whole(g, "-")) {
     const int delta = Whole(g, "+") ? 1 : -1;
-    UndoableChange(app, g.SelItem ? "change item model" : "change train size", [&] {
-      ChangeSize(w, g, delta);
-      ChangeItemModel(w, g, delta);
-    }, Reach::NoTrack());
+    UndoableChange(
+        app, g.SelItem ? "change item model" : "change train size",
+        [&] {
+          ChangeSize(w, g, delta);
+          ChangeItemModel(w, g, delta);
+        },
+        Reach::NoTrack());
   }
   if (Whole(g, "\xFFS")) UndoableChange(app, "", [&] { DeleteSelected(w, log, g, v, UiOf(app)); });
   if (Whole(g, "\xFFR") && g.MouseView == 1)
     UndoableChange(app, "new track", [&] { PlaceNewTrack(w, log, g, v, UiOf(app)); });
   if ((Whole(g, "<") || Whole(g, ">")) && g.SelTrack != 0)
-    UndoableChange(app, "rotate track", [&] { RotateTrack(w, g, Whole(g, "<") ? 8 : -8); },
-                   Reach::Only({g.SelTrack}));
+    UndoableChange(
+        app, "rotate track", [&] { RotateTrack(w, g, Whole(g, "<") ? 8 : -8); },
+        Reach::Only({g.SelTrack}));
   if (Whole(g, "g")) Toggle(v.GridOn);
   if (Whole(g, "M")) Toggle(v.MapActive);
   if (Whole(g, "m")) Toggle(v.LandMapActive);

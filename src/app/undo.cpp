@@ -330,12 +330,10 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
 
   for (int i = 1; i <= kMaxSlot; ++i) {
     const Turnout* t = w.Turnouts[i].get();
-    if (t && !(sameTurnout[i] && onKept(t->SegA) && onKept(t->SegB)))
-      RemoveTurnout(w, Log(), i);
+    if (t && !(sameTurnout[i] && onKept(t->SegA) && onKept(t->SegB))) RemoveTurnout(w, Log(), i);
   }
   for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Trains[i] && !(sameTrain[i] && onKept(w.Trains[i]->Seg)))
-      w.Trains[i].reset();
+    if (w.Trains[i] && !(sameTrain[i] && onKept(w.Trains[i]->Seg))) w.Trains[i].reset();
   for (int i = 1; i <= kMaxSlot; ++i)
     if (w.Items[i] && !sameItem[i]) w.Items[i].reset();
   if (!rebuilt.empty()) {
@@ -374,7 +372,8 @@ SegmentPlace PlaceOn(const std::unordered_map<const Track*, int>& slots, const T
   if (it == slots.end()) return {};
   int place = 0;
   size_t left = seg->Track->Segments.size();
-  for (const TrackSegment* s = seg->Track->First; s && s != seg && left > 0; s = s->BuildNext, --left)
+  for (const TrackSegment* s = seg->Track->First; s && s != seg && left > 0;
+       s = s->BuildNext, --left)
     ++place;
   return {it->second, place};
 }

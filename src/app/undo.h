@@ -100,7 +100,8 @@ void EndChange(App& app, const char* label = nullptr);
 // Runs `change` as one undo step. An empty label names the step after what changed
 // ("new train", "delete item", ...).
 template <typename F>
-void UndoableChange(App& app, const std::string& label, F change, const Reach& reach = Reach::Any()) {
+void UndoableChange(App& app, const std::string& label, F change,
+                    const Reach& reach = Reach::Any()) {
   BeginChange(app, label, reach);
   change();
   EndChange(app);

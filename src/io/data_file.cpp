@@ -690,7 +690,8 @@ LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
 
 void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text,
                   const std::string& name) {
-  DataLoad d{w, log, g, v, ui, name, name.empty() ? "" : g.DataDir + name, {}, {}, false, false, {}, 0, {}};
+  const std::string path = name.empty() ? "" : g.DataDir + name;
+  DataLoad d{w, log, g, v, ui, name, path, {}, {}, false, false, {}, 0, {}};
   if (d.in.OpenText(text)) ReadRecords(d);
   g.MarkSeg = nullptr;
 }
