@@ -4,10 +4,11 @@
 // [SECTION] Restore: records back into their slots through the data file reader
 // [SECTION] Changes, undo and redo
 //
-// A snapshot is the world as the save writes it, kept record by record. Capturing formats
-// every record, but a block whose text equals the previous snapshot's block for that slot
-// is not stored again: 100 steps of a large layout hold little more than the records that
-// changed (and the trains, which move).
+// A snapshot is the world as the save writes it, kept record by record. A block whose
+// text equals the previous snapshot's block for that slot is not stored again: 100 steps
+// of a large layout hold little more than the records that changed (and the trains, which
+// move). Only what a change can reach is formatted again (Reach), and an undo or redo
+// reads again only the records that differ (RestoreChanged).
 #include "app/undo.h"
 
 #include <algorithm>

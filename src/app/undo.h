@@ -39,6 +39,8 @@ struct Snapshot {
 
 // The layout of `w`; blocks equal to those of `like` (when given) are shared with it.
 Snapshot CaptureLayout(const World& w, const Snapshot* like);
+// Equal as layouts: driving (where trains stand, their speed and control, turnout states)
+// is not compared.
 bool SameLayout(const Snapshot& a, const Snapshot& b);
 // Bytes held by the distinct blocks and models of these snapshots (with allocation
 // overhead estimated), for the memory figures.
@@ -82,9 +84,10 @@ struct UndoHistory {
   std::deque<UndoStep> Redo;     // newest at the back
   std::optional<UndoStep> Open;  // a change in progress (drag, rename) since BeginChange
   Reach OpenReach;               // what the open change may touch
-  // The layout after the last change. Tracks, items and models change only inside changes,
-  // so until the next one begins its blocks for them stand for the world's and need not
-  // be formatted again; trains and turnouts move and switch, and are always captured.
+  // The layout after the last change (or undo or redo, when every record was read back).
+  // Tracks, items and models change only inside changes, so until the next one begins its
+  // blocks for them stand for the world's and need not be formatted again; trains and
+  // turnouts move and switch, and are always captured.
   std::optional<Snapshot> Latest;
   int64_t Changes = 0;           // layout changes, undos and redos so far
   bool Unsaved = false;          // changes since the last save; cleared by "F"
@@ -127,8 +130,8 @@ inline constexpr const char* kAutosaveOldModels = "autosave-old.trainmod.txt";
 // Names both files of the pair with their sizes and checksums; written last.
 inline constexpr const char* kAutosaveManifest = "autosave.pair.txt";
 inline constexpr const char* kAutosaveOldManifest = "autosave-old.pair.txt";
-// An autosave file is read up to this size (far more than the segment budget's world
-// takes); a larger one is damaged, and its end is not read.
+// An autosave file is read up to this size (many times what a world within the segment
+// budget writes); a larger one counts as damaged, and its end is not read.
 inline constexpr size_t kMaxAutosaveBytes = size_t{64} << 20;
 
 // Every pass: with changes not yet autosaved, writes them every 2 minutes of program time.
