@@ -349,7 +349,7 @@ void LogRecovery(App& app, const Recovered& r) {
 
 // Moves the pair aside under the old names, so the next autosave cannot overwrite it; an
 // old file the pair has no counterpart for is removed, so no stale half remains.
-void KeepAsOld(App& app) {
+void KeepAsOld(App& app, bool restored) {
   const std::string& dir = app.g.DataDir;
   const std::pair<const char*, const char*> names[] = {{kAutosaveData, kAutosaveOldData},
                                                        {kAutosaveModels, kAutosaveOldModels},
@@ -360,8 +360,9 @@ void KeepAsOld(App& app) {
     else
       std::remove((dir + old).c_str());
   }
-  app.log.Line(std::string("Unsaved work from last time kept as ") + kAutosaveOldData + ", " +
-               kAutosaveOldModels);
+  const std::string oldPair = std::string(kAutosaveOldData) + ", " + kAutosaveOldModels;
+  app.log.Line(restored ? "Restored work kept as " + oldPair + " until the next save"
+                        : "Unsaved work from last time kept as " + oldPair);
 }
 
 }  // namespace
@@ -375,12 +376,13 @@ void OfferRecovery(App& app) {
                                            : std::string("Restore unsaved work from last time?");
   const std::string answer = app.ui->AskYesNo(question);
   if (app.closing) return;  // the window was closed: the pair stays for the next start
-  if (answer == "y") {
+  const bool restore = answer == "y";
+  if (restore) {
     Install(app, r);
     LogRecovery(app, r);
     app.autosave.RestoredFromOld = true;  // kept until the user saves
   }
-  KeepAsOld(app);
+  KeepAsOld(app, restore);
 }
 
 }  // namespace velmora
