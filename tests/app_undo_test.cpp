@@ -404,8 +404,7 @@ std::string LayoutKey(const World& w) {
 // A track's block without its name: where it lies and how it is built.
 std::string TrackShape(const Track& t, int slot) {
   std::string text = TrackBlock(t, slot);
-  for (int line = 0; line < 2; ++line) text.erase(0, text.find('\n') + 1);
-  text.erase(0, text.find('\n') + 1);  // the name line
+  for (int line = 0; line < 3; ++line) text.erase(0, text.find('\n') + 1);  // "# Track", "track", name
   return text;
 }
 
