@@ -10,7 +10,7 @@
 #   make fuzz-long  the release run: FUZZ_LONG_SECONDS (one hour) shared by all targets
 #   make clean
 
-BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev fonts-dejavu-core libgtest-dev libbenchmark-dev
+BUILD_PKGS := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libcairo2-dev fonts-dejavu-core libgtest-dev libbenchmark-dev
 TEST_PKGS  := xvfb xauth x11-apps xdotool python3 desktop-file-utils appstream poppler-utils librsvg2-bin openbox lintian
 DEB_PKGS   := dpkg-dev file lintian
 FUZZ_PKGS  := clang libclang-rt-14-dev

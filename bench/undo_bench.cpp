@@ -1,16 +1,18 @@
 // The cost of undo on a heavy world: 1000 tracks of 48 segments, 999 trains of 10 cars
 // (moving), 999 items. Read as ratios and differences within the same run:
 //   BM_Edit_Plain        one edit (rotating a track) as the key does it without undo
-//   BM_Edit_WithUndo     the same edit as an undo step; the difference is the extra cost
+//   BM_Edit_WithUndo     the same edit by its key ("<"), an undo step; the difference is
+//                        the extra cost
 //   BM_HundredSteps      100 edits with the trains moving between them; the counters give
 //                        the bytes the history holds (snapshot_MiB, from the shared blocks)
 //                        and the heap it grew by (heap_MiB, from malloc's own figures)
-//   BM_UndoRedo          one undo and one redo (two restores of the whole layout)
+//   BM_UndoRedo          one undo and one redo (each reads again what the step changed)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -23,15 +25,24 @@
 namespace velmora {
 namespace {
 
+// Hands out one queued key, then none.
 class IdlePlatform : public Platform {
  public:
   void Present(const Image&) override {}
-  std::string ReadKey(bool) override { return {}; }
+  std::string ReadKey(bool) override { return std::exchange(key, std::string()); }
   MouseState ReadMouse() override { return {}; }
   void ShowPointer(bool) override {}
   double Timer() override { return 0; }
   void Sleep(int) override {}
+
+  std::string key;
 };
+
+// One pass's key step with `key` pressed: the edit as the user makes it.
+void PressKey(IdlePlatform& platform, App& app, const char* key) {
+  platform.key = key;
+  KeyStep(app);
+}
 
 struct HeavyApp {
   IdlePlatform platform;
@@ -65,7 +76,7 @@ void BM_Edit_WithUndo(benchmark::State& state) {
   HeavyApp h;
   App& app = *h.app;
   for (auto _ : state) {
-    UndoableChange(app, "rotate track", [&] { RotateTrack(app.world, app.g, 8); });
+    PressKey(h.platform, app, "<");
     state.PauseTiming();
     StepAllTrains(app.world);  // the next edit finds the trains moved, as in a real run
     state.ResumeTiming();
@@ -80,7 +91,7 @@ void BM_HundredSteps(benchmark::State& state) {
     const size_t heapBefore = mallinfo2().uordblks;
     for (int i = 0; i < 100; ++i) {
       app.g.SelTrack = 1 + i * 7;
-      UndoableChange(app, "rotate track", [&] { RotateTrack(app.world, app.g, 8); });
+      PressKey(h.platform, app, "<");
       StepAllTrains(app.world);
     }
     const size_t heapAfter = mallinfo2().uordblks;
@@ -96,7 +107,7 @@ BENCHMARK(BM_HundredSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_UndoRedo(benchmark::State& state) {
   HeavyApp h;
   App& app = *h.app;
-  UndoableChange(app, "rotate track", [&] { RotateTrack(app.world, app.g, 8); });
+  PressKey(h.platform, app, "<");
   for (auto _ : state) {
     UndoLast(app);
     RedoLast(app);

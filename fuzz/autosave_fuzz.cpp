@@ -1,6 +1,7 @@
 // Recovery of an autosave data file: the input split into record blocks, restored into
 // their slots over a world holding the built-in models, then the version and view
-// records; the world is then captured as an undo snapshot and saved again.
+// records; the world is then captured as an undo snapshot, the split text restored over
+// it as an undo would, captured again and saved.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestoreLayout(*w, s, false);
   LoadDataText(*w, Log(), g, v, ui, rest);
   Snapshot again = CaptureLayout(*w, &s);
+  // An undo back to the text as split: only the records that differ are read again.
+  s.Models = again.Models;
+  RestoreChanged(*w, s, again);
+  again = CaptureLayout(*w, &s);
   RestoreLayout(*w, again, true);
   SaveDataFile(*w, g, v, ui);
   return 0;

@@ -67,6 +67,27 @@ TEST(AskYesNoTest, BoxIsDrawnCentredOnTheMainView) {
   EXPECT_FALSE(left) << "nothing left of the centred prompt";
 }
 
+// A question too long for one line is broken at spaces into a taller box, still centred
+// on the main view: the restore's 80-character question takes three lines, 70 pixels.
+TEST(AskYesNoTest, ALongQuestionTakesMoreLines) {
+  Fixture f;
+  f.Queue({"n"});
+  f.ui->AskYesNo("The autosave is damaged: 9 of 12 records can be read. Restore what can be read?");
+  const Image& w = f.platform.presented;
+  EXPECT_EQ(GetPixel(w, 122, 240 - 35 + 2), 0xFFFFFFu);    // top outline at y 205 + 2
+  EXPECT_EQ(GetPixel(w, 120 + 237, 205 + 67), 0xFFFFFFu);  // bottom-right outline
+  EXPECT_EQ(GetPixel(w, 120 + 100, 205 + 69), 0x303030u);  // last row of the box
+  EXPECT_EQ(GetPixel(w, 120 + 100, 205 + 70), 0u);         // below it: untouched
+  auto rowHasText = [&w](int y0) {
+    bool text = false;
+    for (int y = y0; y < y0 + 8; ++y)
+      for (int x = 123; x < 120 + 237; ++x) text |= GetPixel(w, x, y) == 0xFFFFFFu;
+    return text;
+  };
+  for (int line = 0; line < 3; ++line) EXPECT_TRUE(rowHasText(205 + 10 + 10 * line)) << line;
+  EXPECT_TRUE(rowHasText(205 + 50));  // "Press y or n (yes/no)"
+}
+
 TEST(InputBoxTest, TypesEditsAndEndsOnEnterOrEsc) {
   struct Case {
     std::string start;

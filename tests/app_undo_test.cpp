@@ -9,7 +9,10 @@
 //   train 1 on A, train 5 on B; item 1 at (300, 100), item 3 at (300, 200)
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,9 @@
 #include "app_fake_platform.h"
 #include "io/data_file.h"
 #include "io/model_file.h"
+#include "io/safe_file.h"
 #include "models/builders.h"
+#include "sim/train_motion.h"
 #include "test_support.h"
 #include "world/editing.h"
 #include "world/track_language.h"
@@ -283,6 +288,351 @@ TEST(Undo, UndoKeysAreNotTextInTheLineEditor) {
   EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
 }
 
+// A rename that changes nothing is no step, however far the trains ran meanwhile.
+TEST(Undo, ARenameThatChangesNothingIsNoStepWhileTrainsRun) {
+  Fixture f;
+  f.app.world.Trains[1]->Speed = 50;
+  f.app.g.SelTrack = 1;
+  f.Key("i");
+  for (int i = 0; i < 10; ++i) StepAllTrains(f.app.world);
+  f.Key("\r");
+  EXPECT_TRUE(f.app.undo.Undo.empty());
+  EXPECT_FALSE(f.app.undo.Unsaved);
+}
+
+struct DrivingCase {
+  const char* name;
+  int selTrack;     // the track the step rotates
+  bool keepsPlace;  // train 1 (on A) keeps where it stands
+};
+
+// Undo and redo leave driving alone: speed, control and turnout states as they are driven,
+// and the place of a train whose track the step did not change.
+TEST(Undo, UndoAndRedoLeaveDrivingAlone) {
+  const DrivingCase cases[] = {
+      {"step elsewhere", 4, true},
+      {"step moved the train's track", 1, false},
+  };
+  for (const DrivingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    Train& t = *f.app.world.Trains[1];
+    const int32_t startPosition = t.Position;
+    f.app.g.SelTrack = c.selTrack;
+    f.Key("<");
+    f.app.g.SelTrack = 0;
+    f.app.g.Ctrl = 1;
+    f.Keys({"l", "a"});
+    for (int i = 0; i < 20; ++i) StepAllTrains(f.app.world);
+    SwitchTurnout(*f.app.world.Turnouts[1]);
+    const int segment = f.app.world.Trains[1]->Seg->Index;
+    const int32_t position = f.app.world.Trains[1]->Position;
+    ASSERT_NE(position, startPosition);
+    for (const std::string& key : {kKeyUndo, kKeyRedo}) {
+      f.Key(key);
+      const Train& now = *f.app.world.Trains[1];
+      EXPECT_EQ(now.Speed, 10);
+      EXPECT_EQ(now.Control, CtlAssist);
+      EXPECT_EQ(f.app.world.Turnouts[1]->State, 2);
+      EXPECT_EQ(f.app.world.Turnouts[1]->SegA->Next, f.app.world.Turnouts[1]->NextB);
+      if (c.keepsPlace) {
+        EXPECT_EQ(now.Seg->Index, segment);
+        EXPECT_EQ(now.Position, position);
+        EXPECT_EQ(now.Seg->Track, f.app.world.Tracks[1].get());
+      } else if (key == kKeyUndo) {
+        EXPECT_EQ(now.Position, startPosition);  // back on its track as the step found it
+      }
+    }
+  }
+}
+
+TEST(Undo, UndoKeysWaitWhileAButtonIsDown) {
+  Fixture f;
+  f.Mouse(100, 300, 1);  // selects C
+  f.Mouse(100, 300, 0);
+  f.app.g.SelTrack = 1;
+  f.Key("<");  // an earlier step the keys could undo
+  f.app.g.SelTrack = 4;
+  for (int i = 0; i < 30; ++i) f.Mouse(100 + i, 300, 1);
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);  // not undone
+  for (int i = 30; i < 40; ++i) f.Mouse(100 + i, 300, 1);
+  f.Mouse(139, 300, 0);
+  ASSERT_EQ(f.app.undo.Undo.size(), 2u);
+  EXPECT_EQ(f.app.undo.Undo.back().Label, "move track");
+  f.Key(kKeyUndo);
+  EXPECT_EQ(f.app.world.Tracks[4]->X, 100000);
+  EXPECT_EQ(f.app.world.Tracks[1]->Angle, 8);
+}
+
+TEST(Rename, AnEmptyNameIsRefusedWithTheOldNameBack) {
+  Fixture f;
+  f.app.g.SelTrack = 1;
+  f.Keys({"i", "\xFFO", "\b", " ", "\r"});  // "A" erased, a space typed
+  EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
+  EXPECT_EQ(f.app.g.StatusText, "Error: a track needs a name");
+  EXPECT_TRUE(f.app.undo.Undo.empty());
+}
+
+// [SECTION] Random sequences of edits, driving, undo and redo against a model history
+
+// The layout of a world, read from its records (not from the snapshots): tracks and items
+// as the save writes them, turnouts by their segments, trains by model and size, models.
+// Where trains stand, their speed and control, and turnout states are driving, left out.
+std::string LayoutKey(const World& w) {
+  std::string key;
+  auto segment = [](const TrackSegment* s) {
+    return s && s->Track ? s->Track->Name + ":" + std::to_string(s->Index) : std::string("-");
+  };
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) key += TrackBlock(*w.Tracks[i], i);
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Turnout* t = w.Turnouts[i].get())
+      key +=
+          "turnout " + std::to_string(i) + " " + segment(t->SegA) + " " + segment(t->SegB) + "\n";
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Train* t = w.Trains[i].get())
+      key += "train " + std::to_string(i) + " " + std::to_string(t->Model) + " " +
+             std::to_string(t->Size) + "\n";
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Items[i]) key += ItemBlock(w, *w.Items[i], i);
+  for (const auto& m : w.Models)
+    if (m) key += "model " + m->Name + " " + m->Code + "\n";
+  return key;
+}
+
+// A track's block without its name: where it lies and how it is built.
+std::string TrackShape(const Track& t, int slot) {
+  std::string text = TrackBlock(t, slot);
+  for (int line = 0; line < 3; ++line) text.erase(0, text.find('\n') + 1);  // "# Track", "track", name
+  return text;
+}
+
+struct TrainDriving {
+  std::string Layout;  // model and size
+  int Track = 0;       // slot of the track the front is on
+  std::string TrackText;
+  int Segment = 0;
+  int32_t Position = 0, Speed = 0;
+  uint32_t Control = 0;
+};
+
+struct DrivingView {
+  std::map<int, TrainDriving> Trains;
+  std::map<int, std::pair<std::string, int32_t>> Turnouts;  // segments, state
+};
+
+DrivingView DrivingOf(const World& w) {
+  DrivingView d;
+  auto trackSlot = [&w](const Track* t) {
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Tracks[i].get() == t) return i;
+    return 0;
+  };
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Train* t = w.Trains[i].get();
+    if (!t) continue;
+    TrainDriving& td = d.Trains[i];
+    td.Layout = std::to_string(t->Model) + " " + std::to_string(t->Size);
+    td.Track = t->Seg ? trackSlot(t->Seg->Track) : 0;
+    td.TrackText = td.Track ? TrackShape(*w.Tracks[td.Track], td.Track) : "";
+    td.Segment = t->Seg ? t->Seg->Index : 0;
+    td.Position = t->Position;
+    td.Speed = t->Speed;
+    td.Control = t->Control;
+  }
+  auto segment = [&](const TrackSegment* s) {
+    return s ? std::to_string(trackSlot(s->Track)) + ":" + std::to_string(s->Index)
+             : std::string("-");
+  };
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Turnout* t = w.Turnouts[i].get())
+      d.Turnouts[i] = {segment(t->SegA) + " " + segment(t->SegB), t->State};
+  return d;
+}
+
+// Undo and redo change the layout only: a train the step did not change keeps its speed
+// and control, and its place when its track is as it was; a turnout keeps its state.
+void ExpectDrivingKept(const DrivingView& before, const World& w) {
+  const DrivingView after = DrivingOf(w);
+  for (const auto& [slot, was] : before.Trains) {
+    auto it = after.Trains.find(slot);
+    if (it == after.Trains.end() || it->second.Layout != was.Layout) continue;
+    const TrainDriving& now = it->second;
+    EXPECT_EQ(now.Speed, was.Speed) << "train " << slot;
+    EXPECT_EQ(now.Control, was.Control) << "train " << slot;
+    if (was.Track == 0 || !w.Tracks[was.Track] ||
+        TrackShape(*w.Tracks[was.Track], was.Track) != was.TrackText)
+      continue;
+    EXPECT_EQ(now.Track, was.Track) << "train " << slot;
+    EXPECT_EQ(now.Segment, was.Segment) << "train " << slot;
+    EXPECT_EQ(now.Position, was.Position) << "train " << slot;
+  }
+  for (const auto& [slot, was] : before.Turnouts) {
+    auto it = after.Turnouts.find(slot);
+    if (it != after.Turnouts.end() && it->second.first == was.first) {
+      EXPECT_EQ(it->second.second, was.second) << "turnout " << slot;
+    }
+  }
+}
+
+template <typename Table>
+int RandomSlot(const Table& table, std::mt19937& rng) {
+  std::vector<int> filled;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (table[i]) filled.push_back(i);
+  return filled.empty() ? 0 : filled[rng() % filled.size()];
+}
+
+void Select(Fixture& f, int track, int ctrl, int item) {
+  f.app.g.SelTrack = track;
+  f.app.g.Ctrl = ctrl;
+  f.app.g.SelItem = item;
+}
+
+void Drive(Fixture& f, std::mt19937& rng) {
+  World& w = f.app.world;
+  switch (rng() % 3) {
+    case 0:
+      for (int i = 0, n = 1 + rng() % 20; i < n; ++i) StepAllTrains(w);
+      break;
+    case 1:
+      if (int t = RandomSlot(w.Trains, rng)) {
+        Select(f, 0, t, 0);
+        f.Key(rng() % 2 ? "l" : "k");
+      }
+      break;
+    default:
+      if (int t = RandomSlot(w.Turnouts, rng)) SwitchTurnout(*w.Turnouts[t]);
+  }
+}
+
+// One edit through the keys, with driving between the keys of a rename.
+void Edit(Fixture& f, std::mt19937& rng) {
+  World& w = f.app.world;
+  const int track = RandomSlot(w.Tracks, rng);
+  switch (rng() % 10) {
+    case 0:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key(rng() % 2 ? "<" : ">");
+      break;
+    case 1:
+      if (int item = RandomSlot(w.Items, rng)) {
+        Select(f, 0, 0, item);
+        f.Key(rng() % 2 ? "+" : "-");
+      }
+      break;
+    case 2:
+      if (int train = RandomSlot(w.Trains, rng)) {
+        Select(f, 0, train, 0);
+        f.Key(rng() % 2 ? "+" : "-");
+      }
+      break;
+    case 3: {  // a rename, often one that changes nothing, while trains run
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key("i");
+      if (rng() % 2) f.Key(std::string(1, static_cast<char>('a' + rng() % 26)));
+      for (int i = 0; i < 5; ++i) StepAllTrains(w);
+      f.Key("\r");
+      break;
+    }
+    case 4:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key("n");
+      break;
+    case 5:
+      if (int train = RandomSlot(w.Trains, rng)) {
+        Select(f, 0, train, 0);
+        f.Key("\xFFS");
+      }
+      break;
+    case 6:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Keys({"e", "-", rng() % 2 ? "L" : "\xFFR", "e"});
+      break;
+    case 7:  // a turnout from the track's third segment to the one nearest
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Keys({"e", "-", "-", "-", "u", "e"});
+      break;
+    case 8:
+      if (!track) return;
+      Select(f, track, 0, 0);
+      f.Key("\xFFS");
+      break;
+    default:
+      f.Mouse(150 + static_cast<int>(rng() % 200), 350 + static_cast<int>(rng() % 100), 0);
+      Select(f, 0, 0, 0);
+      f.Key("\xFFR");
+  }
+}
+
+// After any mix of edits, driving, undo and redo, every undo gives back the layout before
+// its step and every redo the layout after it, no more steps than layout changes exist,
+// and undo and redo leave driving alone. Undoing everything then gives the start layout
+// and redoing everything the end layout.
+TEST(UndoProperty, RandomSequencesFollowTheModelHistory) {
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Fixture f;
+    World& w = f.app.world;
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Trains[i]) w.Trains[i]->Speed = 40 + i;
+    std::vector<std::string> undo, redo;  // the model history: layouts to go back to
+    const std::string start = LayoutKey(w);
+    for (int op = 0; op < 60 && !testing::Test::HasFailure(); ++op) {
+      const std::string before = LayoutKey(w);
+      const DrivingView driving = DrivingOf(w);
+      const uint32_t kind = rng() % 10;
+      if (kind < 4) {
+        Drive(f, rng);
+        ASSERT_EQ(LayoutKey(w), before) << "op " << op;
+      } else if (kind < 7) {
+        Edit(f, rng);
+        if (LayoutKey(w) != before) {
+          undo.push_back(before);
+          redo.clear();
+        }
+      } else {
+        const bool back = kind < 9;
+        std::vector<std::string>& from = back ? undo : redo;
+        std::vector<std::string>& to = back ? redo : undo;
+        Select(f, 0, 0, 0);
+        f.Key(back ? kKeyUndo : kKeyRedo);
+        if (from.empty()) {
+          EXPECT_EQ(f.app.g.StatusText, back ? "Nothing to undo" : "Nothing to redo")
+              << "op " << op;
+          EXPECT_EQ(LayoutKey(w), before) << "op " << op;
+          continue;
+        }
+        ASSERT_EQ(LayoutKey(w), from.back()) << "op " << op << (back ? " undo" : " redo");
+        from.pop_back();
+        to.push_back(before);
+        ExpectDrivingKept(driving, w);
+      }
+      ASSERT_EQ(f.app.undo.Undo.size(), undo.size()) << "op " << op;
+      // The blocks kept for the tracks and items (not formatted again until a change
+      // reaches them) are those of the world.
+      if (f.app.undo.Latest) {
+        ASSERT_TRUE(SameLayout(*f.app.undo.Latest, CaptureLayout(w, nullptr))) << "op " << op;
+      }
+    }
+    const std::string end = redo.empty() ? LayoutKey(w) : redo.front();  // all redone
+    while (!undo.empty()) {
+      f.Key(kKeyUndo);
+      undo.pop_back();
+    }
+    EXPECT_EQ(LayoutKey(w), start);
+    for (int i = 0; i < 100 && f.app.g.StatusText != "Nothing to redo"; ++i) f.Key(kKeyRedo);
+    EXPECT_EQ(LayoutKey(w), end);
+  }
+}
+
 // An autosave text read back gives the records in their slots: what recovery relies on.
 TEST(Undo, SplitDataFileRestoresEveryRecordIntoItsSlot) {
   Fixture f;
@@ -326,6 +676,207 @@ TEST(Autosave, WritesUnsavedChangesEveryTwoMinutesAndSaveRemovesThem) {
   EXPECT_EQ(test::ReadFile(models), "");
   AutosaveOnExit(f.app);  // saved: nothing written on exit
   EXPECT_EQ(test::ReadFile(data), "");
+}
+
+// A name being typed (here another track's) is autosaved as it was before the rename,
+// on exit and by the periodic autosave; no autosave holds two tracks of one name.
+TEST(Autosave, ANameBeingTypedIsWrittenWithItsOldName) {
+  for (const bool atExit : {true, false}) {
+    SCOPED_TRACE(atExit ? "exit" : "periodic");
+    Fixture f;
+    f.app.g.SelTrack = 4;
+    f.Key("<");  // unsaved work
+    f.app.g.SelTrack = 1;
+    f.Keys({"i", "\xFFO", "\b", "B"});  // track 1 "A" being renamed to "B"
+    ASSERT_EQ(f.app.world.Tracks[1]->Name, "B");
+    if (atExit) {
+      AutosaveOnExit(f.app);
+      EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
+    } else {
+      f.platform.clock = kAutosaveSeconds;
+      AutosaveTick(f.app);
+      ASSERT_TRUE(f.app.autosave.Job.valid());
+      f.app.autosave.Job.wait();
+      EXPECT_EQ(f.app.world.Tracks[1]->Name, "B");  // the rename goes on
+    }
+    const std::string data = test::ReadFile(f.dir.File(kAutosaveData));
+    EXPECT_NE(data.find("# Track 1: A\r\ntrack\r\n  A\r\n"), std::string::npos);
+    EXPECT_EQ(data.find("# Track 1: B"), std::string::npos);
+  }
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A second program start on the fixture's data directory, as far as the question.
+struct NextStart {
+  FakePlatform platform;
+  App app{platform, 2};
+  NullUi* ui;
+
+  NextStart(const Fixture& f, const std::string& answer) {
+    auto owned = std::make_unique<NullUi>(answer);
+    ui = owned.get();
+    app.ui = std::move(owned);
+    app.g.DataDir = f.dir.Path();
+    app.log = Log(f.dir.File("trainlog.txt"));
+    app.log.Create();
+    Random rng(2);
+    CreateBuiltinModels(app.world, rng);
+    app.world.Tracks[7] = BuildTrack(Log(), "Built-in", "ff", 0, 0, 0, 0);
+  }
+  std::string Question() const { return ui->shown.substr(1, ui->shown.find('\n') - 1); }
+};
+
+// An autosave of the fixture's world after one edit, with train 5 in control.
+void WriteGoodPair(Fixture& f) {
+  f.app.g.SelTrack = 1;
+  f.Key("<");
+  f.app.g.Ctrl = 5;
+  AutosaveOnExit(f.app);
+}
+
+// 3 tracks, 1 turnout, 2 trains, 2 items and the 6 built-in models.
+const std::string kDamagedAll =
+    "The autosave is damaged: 14 of 14 records can be read. Restore what can be read?";
+
+TEST(Recovery, AWholePairRestoresEverythingAndWaitsAsOldUntilSaved) {
+  Fixture f;
+  WriteGoodPair(f);
+  const std::string saved = f.Saved();
+  NextStart next(f, "y");
+  OfferRecovery(next.app);
+  EXPECT_EQ(next.Question(), "Restore unsaved work from last time?");
+  EXPECT_EQ(DataFileText(next.app.world, Control(), View()),
+            DataFileText(f.app.world, Control(), View()));
+  EXPECT_EQ(next.app.g.Ctrl, 5);
+  EXPECT_EQ(next.app.g.StatusText, "");
+  for (const char* name : {kAutosaveData, kAutosaveModels, kAutosaveManifest})
+    EXPECT_FALSE(Exists(f.dir.File(name))) << name;
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
+  AutosaveOnExit(next.app);  // still unsaved: a new pair, the restored one kept
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveData)));
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
+  SavedByUser(next.app);
+  for (const char* name :
+       {kAutosaveData, kAutosaveOldData, kAutosaveOldModels, kAutosaveOldManifest})
+    EXPECT_FALSE(Exists(f.dir.File(name))) << name;
+}
+
+// A program killed between the renames of the two files leaves a new data file beside
+// the old model file: the pair no longer matches its manifest.
+TEST(Recovery, AKillBetweenTheTwoRenamesLeavesADamagedPair) {
+  Fixture f;
+  WriteGoodPair(f);
+  f.app.g.SelTrack = 2;
+  f.Key("<");
+  SetBeforeRenameHookForTest([](const std::string&, const std::string& target) {
+    return target.find(kAutosaveModels) == std::string::npos;  // killed before the second
+  });
+  AutosaveOnExit(f.app);
+  SetBeforeRenameHookForTest(nullptr);
+  NextStart next(f, "n");
+  OfferRecovery(next.app);
+  EXPECT_EQ(next.Question(), kDamagedAll);
+  EXPECT_NE(next.app.world.Tracks[7], nullptr);  // "n": the world is untouched
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldData)));
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveOldManifest)));
+}
+
+struct DamageCase {
+  const char* name;
+  const char *file, *oldFile;
+  std::string content;  // replaces the file; with `cut` the file up to train 5 instead,
+  bool cut;             // with `twin` the file with track B named A
+  const char* question;
+  const char* notRestored;  // a line of the log
+};
+
+// Damaged pairs are read into a world of their own and judged first; "y" restores what
+// can be read, and the status line and the log say what could not.
+TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
+  const DamageCase cases[] = {
+      {"garbage model file", kAutosaveModels, kAutosaveOldModels,
+       std::string("\x01\x02 junk\0\xFF", 9), false,
+       "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
+       "  - the models (the built-in ones are used)"},
+      {"empty model file", kAutosaveModels, kAutosaveOldModels, "", false,
+       "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
+       "  - autosave.trainmod.txt is not the file the last autosave wrote"},
+      {"two tracks of one name", kAutosaveData, kAutosaveOldData, "twin", false,
+       "The autosave is damaged: 11 of 14 records can be read. Restore what can be read?",
+       "  - Track 2"},
+      {"data file cut in the middle of the trains", kAutosaveData, kAutosaveOldData, "", true,
+       "The autosave is damaged: 11 of 14 records can be read. Restore what can be read?",
+       "  - autosave.traindat.txt is not the file the last autosave wrote"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    WriteGoodPair(f);
+    const std::string path = f.dir.File(c.file);
+    std::string content = c.content;
+    const std::string whole = test::ReadFile(path);
+    if (c.cut) content = whole.substr(0, whole.find("# Train 5"));
+    if (content == "twin") {
+      content = whole;
+      content.replace(content.find("track\r\n  B\r\n"), 12, "track\r\n  A\r\n");
+    }
+    test::WriteFile(path, content);
+    NextStart next(f, "y");
+    OfferRecovery(next.app);
+    EXPECT_EQ(next.Question(), c.question);
+    World& w = next.app.world;
+    EXPECT_NE(FindModel(w, "House"), 0);       // never fewer models than the built-in ones
+    EXPECT_EQ(w.Items[1] != nullptr, !c.cut);  // the cut file ends before the items
+    EXPECT_NE(w.Tracks[4], nullptr);
+    EXPECT_EQ(w.Tracks[7], nullptr);  // "y": the autosave replaced the built-in world
+    EXPECT_TRUE(next.app.g.StatusText.starts_with("Autosave damaged: ")) << next.app.g.StatusText;
+    EXPECT_NE(test::ReadFile(f.dir.File("trainlog.txt")).find(c.notRestored), std::string::npos);
+    EXPECT_EQ(test::ReadFile(f.dir.File(c.oldFile)), content);  // kept as it was
+  }
+}
+
+// An error in the view record read back names the autosave file in the log.
+TEST(Recovery, TheLogNamesTheFileOfAnErrorInTheView) {
+  Fixture f;
+  WriteGoodPair(f);
+  const std::string path = f.dir.File(kAutosaveData);
+  std::string data = test::ReadFile(path);
+  const size_t ctrl = data.find("  5           # Ctrl");
+  ASSERT_NE(ctrl, std::string::npos);
+  data.replace(ctrl, 3, "  9");  // no train 9
+  test::WriteFile(path, data);
+  NextStart next(f, "y");
+  OfferRecovery(next.app);
+  EXPECT_EQ(next.app.g.Ctrl, 0);
+  EXPECT_NE(test::ReadFile(f.dir.File("trainlog.txt")).find(" - Check File " + path + "\r\n"),
+            std::string::npos);
+}
+
+// The close button at the question ends the program and leaves the pair as it was.
+TEST(Recovery, CloseAtTheQuestionKeepsThePairForTheNextStart) {
+  Fixture f;
+  WriteGoodPair(f);
+  const std::string data = test::ReadFile(f.dir.File(kAutosaveData));
+  NextStart next(f, kKeyEsc);
+  next.ui->shown.clear();
+  class ClosingUi : public NullUi {
+   public:
+    explicit ClosingUi(App& app) : NullUi(kKeyEsc), app_(app) {}
+    std::string AskYesNo(const std::string& prompt) override {
+      app_.closing = true;
+      return NullUi::AskYesNo(prompt);
+    }
+
+   private:
+    App& app_;
+  };
+  next.app.ui = std::make_unique<ClosingUi>(next.app);
+  OfferRecovery(next.app);
+  EXPECT_NE(next.app.world.Tracks[7], nullptr);
+  EXPECT_EQ(test::ReadFile(f.dir.File(kAutosaveData)), data);
+  EXPECT_TRUE(Exists(f.dir.File(kAutosaveManifest)));
+  EXPECT_FALSE(Exists(f.dir.File(kAutosaveOldData)));
 }
 
 }  // namespace

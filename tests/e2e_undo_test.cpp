@@ -3,7 +3,10 @@
 //
 // Each run empties the built-in world and loads the small layout of e2e_layout.h.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -31,6 +34,7 @@ class DataDir {
     return test::RunVelmora("--headless --seed 7 --data-dir " + dir_.Path() + " --script " +
                             dir_.File("script.txt"));
   }
+  std::string Path() const { return dir_.Path(); }
   std::string Read(const std::string& name) const { return test::ReadFile(dir_.File(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
 
@@ -79,7 +83,10 @@ TEST(EndToEndUndo, UndoneChangesSaveTheOriginalFile) {
 // world back exactly as it was, view included.
 TEST(EndToEndUndo, EscAfterAnEditLeavesAutosaveAndYesRestoresIt) {
   DataDir d;
-  ASSERT_EQ(d.Run(std::string(kLoadLayout) + kSelectNorth + "key <\npass 2\nkey Esc\npass 1\n").ExitCode, 0);
+  ASSERT_EQ(d.Run(std::string(kLoadLayout) + kSelectNorth + "key <\npass 2\n" +
+                  "mouse 215 240 1\npass 1\nmouse 215 240 0\npass 1\nkey Esc\npass 1\n")
+                .ExitCode,
+            0);
   EXPECT_EQ(d.Read("traindat.txt"), kLayout);  // the user's file is untouched
   const std::string autosaved = d.Read("autosave.traindat.txt");
   ASSERT_NE(autosaved.find("  North\r\n  999900000   # X\r\n  1000000000  # Y\r\n  0           # Z\r\n"
@@ -88,8 +95,9 @@ TEST(EndToEndUndo, EscAfterAnEditLeavesAutosaveAndYesRestoresIt) {
   EXPECT_NE(d.Read("autosave.trainmod.txt").find("model\r\n  House\r\n"), std::string::npos);
   EXPECT_NE(d.Read("trainlog.txt").find("Autosave: unsaved work written to"), std::string::npos);
 
+  ASSERT_NE(autosaved.find("  1           # Ctrl"), std::string::npos);  // the click on train 1
   ASSERT_EQ(d.Run(std::string("key y\npass 2\n") + kSaveAndQuit).ExitCode, 0);
-  EXPECT_EQ(d.Read("traindat.txt"), autosaved);
+  EXPECT_EQ(d.Read("traindat.txt"), autosaved);  // the view record's Ctrl included
   EXPECT_FALSE(d.Exists("autosave.traindat.txt"));
   EXPECT_FALSE(d.Exists("autosave.trainmod.txt"));
 }
@@ -107,6 +115,36 @@ TEST(EndToEndUndo, NoKeepsTheAutosaveFilesUnderTheOldNames) {
   EXPECT_EQ(d.Read("autosave-old.trainmod.txt"), models);
   // Started normally: the built-in world was saved, and the save kept the old pair.
   EXPECT_NE(d.Read("traindat.txt").find("  Big western\r\n"), std::string::npos);
+}
+
+// SIGHUP (the terminal closed) and SIGTERM end the program as the close button does: the
+// unsaved edit is autosaved.
+TEST(EndToEndUndo, HangupAndTerminateWriteTheExitAutosave) {
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+    DataDir d;
+    const std::string marker = d.Path() + "edited.bmp";
+    test::WriteFile(d.Path() + "script.txt", std::string(kLoadLayout) + kSelectNorth +
+                                                 "key <\npass 2\nscreenshot " + marker +
+                                                 "\npass 100000000\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string dir = d.Path(), script = d.Path() + "script.txt";
+      execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--seed", "7", "--data-dir", dir.c_str(),
+            "--script", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The program is in its long run of passes once the screenshot after the edit exists.
+    for (int i = 0; i < 6000 && !std::filesystem::exists(marker); ++i) usleep(10000);
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(d.Read("autosave.traindat.txt").find("  8           # Angle"), std::string::npos);
+    EXPECT_TRUE(d.Exists("autosave.pair.txt"));
+  }
 }
 
 }  // namespace

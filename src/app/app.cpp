@@ -6,6 +6,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "app/data_dir.h"
@@ -74,10 +75,11 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
 
   ConsolePrint(app, "<<< 5 >>>");
   PlaceBuiltinItems(app.world, app.log);
+  app.g.Ctrl = 0;
+  // An opened layout's or a restored view brings its own Ctrl.
   if (app.desktop.OpenLayout) LoadSavedLayout(app);
   if (offerRecovery) OfferRecovery(app);
 
-  app.g.Ctrl = 0;
   app.g.WinStart = app.Timer();
   app.g.PassEnd = kNoPassEnded;
   app.g.WinPasses = 0;
@@ -89,6 +91,19 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   ConsoleClear(app);
   return true;
 }
+
+namespace {
+
+// Set by SIGTERM and SIGHUP (the terminal went away): the program ends as if the window
+// were closed, so unsaved work is autosaved. The one mutable global: a signal handler can
+// reach nothing else.
+volatile std::sig_atomic_t endSignalled = 0;
+
+extern "C" void OnEndSignal(int) { endSignalled = 1; }
+
+}  // namespace
+
+bool EndSignalled() { return endSignalled != 0; }
 
 namespace {
 
@@ -117,6 +132,7 @@ bool Pass(App& app) {
   }
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
+  if (EndSignalled()) app.closing = true;
   if (g.Cmd.ends_with(kKeyClose) || app.closing) g.Cmd = kKeyEsc;
   return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
 }
@@ -132,6 +148,8 @@ int RunApp(Platform& platform, const Options& opt) {
   app->desktop.OpenLayout = opt.OpenLayout;
   app->desktop.PicturesDir = PicturesDir(opt.DataDir);
   app->ui = MakeWindowUi(*app);
+  std::signal(SIGTERM, OnEndSignal);
+  std::signal(SIGHUP, OnEndSignal);
   if (!Startup(*app)) return 1;
   while (Pass(*app)) {
   }

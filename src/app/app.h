@@ -90,6 +90,9 @@ int RunProgram(int argc, char** argv);
 // Without `writeLog` the data directory's log is left alone and nothing is logged.
 bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
 
+// True once SIGTERM or SIGHUP arrived: the program ends as if its window were closed.
+bool EndSignalled();
+
 // [SECTION] Console (app/console.cpp)
 void ConsoleClear(App& app);
 void ConsolePrint(App& app, const std::string& line);
@@ -116,6 +119,10 @@ std::unique_ptr<Ui> MakeWindowUi(App& app);
 void BeginLineInput(App& app, const std::string& prompt, int track, int x, int y, int maxLen,
                     uint32_t fg, uint32_t bg);
 void LineInputStep(App& app);
+// The track whose name the line editor is taking; null when no rename is in progress.
+Track* TrackBeingRenamed(App& app);
+// Ends the line input; a track being renamed gets back the name it had before.
+void CancelRename(App& app);
 
 // [SECTION] Help screen (app/help_screen.cpp)
 void ShowHelpScreen(App& app);

@@ -1,15 +1,26 @@
 // Unsaved work is never lost: autosave files on exit and every 2 minutes, and the offer
 // to restore them at the next start.
 //
-// [SECTION] Writing the autosave files
-// [SECTION] Recovery at start-up
+// [SECTION] Writing the autosave pair
+// [SECTION] Reading the pair back: the manifest check
+// [SECTION] Recovery at start-up: read into a fresh world, judged, then installed
 //
 // The autosave files have the formats of "traindat.txt" and "trainmod.txt" and are
-// written through the same safe replace as a save. A periodic autosave formats the world
-// in the pass and writes the files on a worker thread, so a slow disk never stalls the
-// loop; the worker only sees the finished texts.
+// written through the same safe replace as a save. The two files are one unit: a small
+// manifest, written last, names both with their sizes and checksums, so a pair that an
+// ended program left half replaced (or anyone changed) is known at the next start. A
+// periodic autosave formats the world in the pass and writes the files on a worker
+// thread, so a slow disk never stalls the loop; the worker only sees the finished texts.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -18,12 +29,15 @@
 #include "io/model_file.h"
 #include "io/safe_file.h"
 #include "platform/files.h"
+#include "world/slots.h"
 
 namespace velmora {
 
 namespace {
 
-// [SECTION] Writing the autosave files
+// [SECTION] Writing the autosave pair
+
+constexpr const char* kManifestTitle = "velmora autosave pair";
 
 std::string ModelText(const World& w) {
   std::vector<const Model*> models;
@@ -31,8 +45,77 @@ std::string ModelText(const World& w) {
   return ModelFileText(models);
 }
 
+uint32_t Checksum(const std::string& text) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (size_t at = 0; at < text.size();) {
+    const uInt part = static_cast<uInt>(std::min<size_t>(text.size() - at, 1u << 30));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data() + at), part);
+    at += part;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+// "NAME SIZE CRC32" (decimal size, 8 hexadecimal digits).
+std::string ManifestLine(const char* name, const std::string& text) {
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", Checksum(text));
+  return std::string(name) + " " + std::to_string(text.size()) + " " + crc + "\r\n";
+}
+
+// Lines of a file text that, trimmed, start with one of `starts` (given in lower case; any
+// letter case matches) and, when `whole` is not 0, are exactly `whole` characters long.
+int CountLines(const std::string& text, std::initializer_list<std::string_view> starts,
+               size_t whole = 0) {
+  int n = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+      line.remove_suffix(1);
+    if (whole != 0 && line.size() != whole) continue;
+    for (std::string_view start : starts) {
+      if (line.size() < start.size()) continue;
+      bool same = true;
+      for (size_t i = 0; i < start.size() && same; ++i)
+        same = std::tolower(static_cast<unsigned char>(line[i])) == start[i];
+      if (same) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+// Records of the data file (each follows its "# Kind N" line) and models of the model file.
+int RecordCount(const std::string& data, const std::string& models) {
+  return CountLines(data, {"# track ", "# turnout ", "# train ", "# item "}) +
+         CountLines(models, {"model"}, 5);
+}
+
+std::string ManifestText(const std::string& data, const std::string& models) {
+  return std::string(kManifestTitle) + "\r\n" + ManifestLine(kAutosaveData, data) +
+         ManifestLine(kAutosaveModels, models) + "records " +
+         std::to_string(RecordCount(data, models)) + "\r\n";
+}
+
+// Both files, then the manifest that makes them the current pair.
 bool WriteAutosave(const std::string& dir, const std::string& data, const std::string& models) {
-  return ReplaceFile(dir + kAutosaveData, data) && ReplaceFile(dir + kAutosaveModels, models);
+  return ReplaceFile(dir + kAutosaveData, data) && ReplaceFile(dir + kAutosaveModels, models) &&
+         ReplaceFile(dir + kAutosaveManifest, ManifestText(data, models));
+}
+
+// The data file text, with a track name still being typed written as it was before: the
+// rename is not finished, and the typed name may be empty or another track's.
+std::string AutosaveDataText(App& app) {
+  Track* renamed = TrackBeingRenamed(app);
+  if (renamed) std::swap(renamed->Name, app.line.InputOldName);
+  std::string text = DataFileText(app.world, app.g, app.v());
+  if (renamed) std::swap(renamed->Name, app.line.InputOldName);
+  return text;
 }
 
 void LogAutosave(App& app, bool ok) {
@@ -58,6 +141,13 @@ bool IsFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+void RemoveFiles(App& app, std::initializer_list<const char*> names, const char* said) {
+  for (const char* name : names) {
+    std::string path = app.g.DataDir + name;
+    if (std::remove(path.c_str()) == 0) app.log.Line(std::string(said) + name);
+  }
+}
+
 }  // namespace
 
 void AutosaveTick(App& app) {
@@ -69,12 +159,13 @@ void AutosaveTick(App& app) {
     return;
   a.LastTime = now;
   a.WrittenChanges = app.undo.Changes;
-  a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir,
-                     DataFileText(app.world, app.g, app.v()), ModelText(app.world));
+  a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
+                     ModelText(app.world));
 }
 
 void AutosaveOnExit(App& app) {
-  EndChange(app);  // a drag or a rename in progress counts
+  CancelRename(app);  // a name being typed is not a name yet
+  EndChange(app);     // a drag in progress counts
   FinishJob(app, true);
   if (!app.undo.Unsaved) return;
   bool ok = WriteAutosave(app.g.DataDir, DataFileText(app.world, app.g, app.v()), ModelText(app.world));
@@ -84,62 +175,215 @@ void AutosaveOnExit(App& app) {
 
 void SavedByUser(App& app) {
   FinishJob(app, true);  // else a late autosave would bring the files back
-  for (const char* name : {kAutosaveData, kAutosaveModels}) {
-    std::string path = app.g.DataDir + name;
-    if (std::remove(path.c_str()) == 0) app.log.Line(std::string("Autosave file removed: ") + name);
-  }
+  RemoveFiles(app, {kAutosaveData, kAutosaveModels, kAutosaveManifest}, "Autosave file removed: ");
+  // The pair restored at start-up was kept until now, in case the restore was not wanted.
+  if (app.autosave.RestoredFromOld)
+    RemoveFiles(app, {kAutosaveOldData, kAutosaveOldModels, kAutosaveOldManifest},
+                "Restored autosave file removed: ");
+  app.autosave.RestoredFromOld = false;
   app.undo.Unsaved = false;
   app.autosave.WrittenChanges = app.undo.Changes;
 }
 
-// [SECTION] Recovery at start-up
+// [SECTION] Reading the pair back
 
 namespace {
 
-// "y": an empty world, the models of the autosave file, then its records in the slots
-// they had and its view, so the user is back where they stopped.
-bool RestoreAutosave(App& app) {
-  const std::string dataPath = app.g.DataDir + kAutosaveData;
-  std::string text;
-  if (!ReadRegularFile(dataPath, text)) return false;
-  app.log.Line("");
-  app.log.Line(std::string("Restore unsaved work from ") + kAutosaveData);
-  std::string rest;
-  Snapshot layout = SplitDataFile(text, rest);
-  if (IsFile(app.g.DataDir + kAutosaveModels)) {
-    for (auto& slot : app.world.Models) slot.reset();
-    LoadModelFile(app.world, app.g, *app.ui, kAutosaveModels);
+// The first `cap` bytes of a regular file; `whole` false when there was more.
+bool ReadCapped(const std::string& path, size_t cap, std::string& text, bool& whole) {
+  std::FILE* f = OpenRegularFile(path);
+  if (!f) return false;
+  text.clear();
+  whole = true;
+  char buffer[1 << 16];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    const size_t room = cap - text.size();
+    text.append(buffer, std::min(n, room));
+    if (n > room) {
+      whole = false;
+      break;
+    }
   }
-  RestoreLayout(app.world, layout, false);
-  // The version and the view record, read after the trains they name.
-  LoadDataText(app.world, app.log, app.g, app.v(), *app.ui, rest);
-  app.g.SelTrack = app.g.SelItem = app.g.EditTrack = 0;
-  LayoutChanged(app.world);
-  app.log.Line("  ok");
-  app.undo.Unsaved = true;  // still not saved by the user
-  app.autosave.WrittenChanges = app.undo.Changes;
-  return true;
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
-// "n" (or ESC): the files move aside, so the next autosave cannot overwrite them.
-void KeepAsOld(App& app) {
+struct AutosavePair {
+  std::string Data, Models;
+  bool HasModels = false;
+  int Records = 0;  // records and models the manifest counts in the pair as written
+  std::vector<std::string> Problems;  // what is wrong with the pair, for the log
+};
+
+// Reads both files and checks them against the manifest.
+AutosavePair ReadPair(const std::string& dir) {
+  AutosavePair pair;
+  bool whole = true;
+  if (!ReadCapped(dir + kAutosaveData, kMaxAutosaveBytes, pair.Data, whole))
+    pair.Problems.push_back(std::string(kAutosaveData) + " can't be read");
+  else if (!whole)
+    pair.Problems.push_back(std::string(kAutosaveData) + " is larger than an autosave can be");
+  pair.HasModels = IsFile(dir + kAutosaveModels) &&
+                   ReadCapped(dir + kAutosaveModels, kMaxAutosaveBytes, pair.Models, whole);
+  if (!pair.HasModels)
+    pair.Problems.push_back(std::string(kAutosaveModels) + " is missing");
+  else if (!whole)
+    pair.Problems.push_back(std::string(kAutosaveModels) + " is larger than an autosave can be");
+
+  std::string manifest;
+  if (!ReadCapped(dir + kAutosaveManifest, 4096, manifest, whole) || !whole) {
+    pair.Problems.push_back(std::string(kAutosaveManifest) +
+                            " is missing: the files may not belong together");
+    return pair;
+  }
+  const size_t records = manifest.find("\nrecords ");
+  if (records != std::string::npos) pair.Records = std::atoi(manifest.c_str() + records + 9);
+  // The manifest's lines are those ManifestText writes for the files as they are.
+  for (const auto& [name, text] :
+       {std::pair{kAutosaveData, &pair.Data}, std::pair{kAutosaveModels, &pair.Models}}) {
+    if (manifest.find("\n" + ManifestLine(name, *text)) == std::string::npos)
+      pair.Problems.push_back(std::string(name) + " is not the file the last autosave wrote");
+  }
+  return pair;
+}
+
+// [SECTION] Recovery at start-up
+
+// The pair read into a world of its own, and what could not be read.
+struct Recovered {
+  std::unique_ptr<World> world = std::make_unique<World>();
+  Control g;
+  View v;
+  int Read = 0, Total = 0;           // records (and models) read, in the files
+  std::vector<std::string> NotRead;  // "Track 5", ... and the pair's problems
+  bool Damaged() const { return Read < Total || !NotRead.empty(); }
+};
+
+template <typename T, size_t N>
+int Filled(const SlotTable<T, N>& table) {
+  int n = 0;
+  for (const auto& slot : table) n += slot != nullptr;
+  return n;
+}
+
+int Records(const World& w) {
+  return Filled(w.Tracks) + Filled(w.Turnouts) + Filled(w.Trains) + Filled(w.Items);
+}
+
+// Blocks of the data file whose record is not in its slot after the restore.
+template <typename T, size_t N>
+void ListNotRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks,
+                 const char* kind, std::vector<std::string>& out) {
+  for (const SlotChunk& b : blocks)
+    if (b.Slot < 1 || !table[b.Slot])
+      out.push_back(std::string(kind) + " " + std::to_string(b.Slot));
+}
+
+Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
+  Recovered r;
+  World& w = *r.world;
+  w.Budget = app.world.Budget;
+  r.g = app.g;
+  r.v = app.v();
+  NullUi quiet;
+  if (pair.HasModels) {
+    LoadModelFile(w, r.g, quiet, kAutosaveModels);
+    r.Total += CountLines(pair.Models, {"model"}, 5);
+    r.Read += Filled(w.Models);
+  }
+  if (Filled(w.Models) == 0) {  // the built-in models, so trains and items find theirs
+    for (size_t i = 0; i < w.Models.size(); ++i)
+      if (app.world.Models[i]) w.Models[i] = std::make_unique<Model>(*app.world.Models[i]);
+    r.NotRead.push_back("the models (the built-in ones are used)");
+  }
+  std::string rest;
+  const Snapshot layout = SplitDataFile(pair.Data, rest);
+  r.Total += static_cast<int>(layout.Tracks.size() + layout.Turnouts.size() + layout.Trains.size() +
+                              layout.Items.size());
+  RestoreLayout(w, layout, false);
+  ListNotRead(w.Tracks, layout.Tracks, "Track", r.NotRead);
+  ListNotRead(w.Turnouts, layout.Turnouts, "Turnout", r.NotRead);
+  ListNotRead(w.Trains, layout.Trains, "Train", r.NotRead);
+  ListNotRead(w.Items, layout.Items, "Item", r.NotRead);
+  // The version and the view record, read after the trains they name; records written
+  // without their comment line come in here too.
+  const int before = Records(w);
+  LoadDataText(w, app.log, r.g, r.v, quiet, rest, kAutosaveData);
+  const int added = Records(w) - before;
+  r.Read += before + added;
+  r.Total += added;
+  for (const std::string& problem : pair.Problems) r.NotRead.push_back(problem);
+  r.Total = std::max(r.Total, pair.Records);  // records lost with the end of a file
+  return r;
+}
+
+// "y": the recovered records, models and view replace the built-in world.
+void Install(App& app, Recovered& r) {
+  World& w = app.world;
+  std::swap(w.Tracks, r.world->Tracks);
+  std::swap(w.Turnouts, r.world->Turnouts);
+  std::swap(w.Trains, r.world->Trains);
+  std::swap(w.Items, r.world->Items);
+  std::swap(w.Models, r.world->Models);
+  app.g = std::move(r.g);
+  app.v() = r.v;
+  app.g.SelTrack = app.g.SelItem = app.g.EditTrack = 0;
+  app.g.CurSeg = app.g.MarkSeg = nullptr;
+  LayoutChanged(w);
+  app.undo.Unsaved = true;  // still not saved by the user
+  app.autosave.WrittenChanges = app.undo.Changes;
+}
+
+void LogRecovery(App& app, const Recovered& r) {
+  app.log.Line("");
+  app.log.Line(std::string("Restore unsaved work from ") + kAutosaveData + ", " + kAutosaveModels);
+  if (!r.Damaged()) {
+    app.log.Line("  ok");
+    return;
+  }
+  const std::string counts = std::to_string(r.Read) + " of " + std::to_string(r.Total);
+  app.log.Line("  " + counts + " records restored; not restored:");
+  for (const std::string& what : r.NotRead) app.log.Line("  - " + what);
+  SetStatus(app.g, "Autosave damaged: " + counts + " records restored, see trainlog.txt");
+}
+
+// Moves the pair aside under the old names, so the next autosave cannot overwrite it; an
+// old file the pair has no counterpart for is removed, so no stale half remains.
+void KeepAsOld(App& app, bool restored) {
   const std::string& dir = app.g.DataDir;
-  std::rename((dir + kAutosaveData).c_str(), (dir + kAutosaveOldData).c_str());
-  if (IsFile(dir + kAutosaveModels))
-    std::rename((dir + kAutosaveModels).c_str(), (dir + kAutosaveOldModels).c_str());
-  else
-    std::remove((dir + kAutosaveOldModels).c_str());  // no stale half of an older pair
-  app.log.Line(std::string("Unsaved work from last time kept as ") + kAutosaveOldData + ", " +
-               kAutosaveOldModels);
+  const std::pair<const char*, const char*> names[] = {{kAutosaveData, kAutosaveOldData},
+                                                       {kAutosaveModels, kAutosaveOldModels},
+                                                       {kAutosaveManifest, kAutosaveOldManifest}};
+  for (const auto& [name, old] : names) {
+    if (IsFile(dir + name))
+      std::rename((dir + name).c_str(), (dir + old).c_str());
+    else
+      std::remove((dir + old).c_str());
+  }
+  const std::string oldPair = std::string(kAutosaveOldData) + ", " + kAutosaveOldModels;
+  app.log.Line(restored ? "Restored work kept as " + oldPair + " until the next save"
+                        : "Unsaved work from last time kept as " + oldPair);
 }
 
 }  // namespace
 
 void OfferRecovery(App& app) {
   if (!IsFile(app.g.DataDir + kAutosaveData)) return;
-  if (app.ui->AskYesNo("Restore unsaved work from last time?") == "y" && RestoreAutosave(app))
-    return;
-  KeepAsOld(app);
+  Recovered r = ReadIntoFreshWorld(app, ReadPair(app.g.DataDir));
+  const std::string question = r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) +
+                                                 " of " + std::to_string(r.Total) +
+                                                 " records can be read. Restore what can be read?"
+                                           : std::string("Restore unsaved work from last time?");
+  const std::string answer = app.ui->AskYesNo(question);
+  if (app.closing) return;  // the window was closed: the pair stays for the next start
+  const bool restore = answer == "y";
+  if (restore) {
+    Install(app, r);
+    LogRecovery(app, r);
+    app.autosave.RestoredFromOld = true;  // kept until the user saves
+  }
+  KeepAsOld(app, restore);
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "render/text.h"
@@ -28,10 +29,27 @@ constexpr uint32_t kBoxFill = 0x303030;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kBoxHeight = 50;
 
-Image NewBox(int width) {
-  Image box(width, kBoxHeight, kBoxFill);
-  DrawBox(box, 2, 2, width - 3, 47, kWhite);
+Image NewBox(int width, int height = kBoxHeight) {
+  Image box(width, height, kBoxFill);
+  DrawBox(box, 2, 2, width - 3, height - 3, kWhite);
   return box;
+}
+
+// A question in lines of at most `width` characters, broken at spaces (a longer word
+// stands alone on its line).
+std::vector<std::string> WrapText(const std::string& text, size_t width) {
+  std::vector<std::string> lines(1);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+      lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return lines;
 }
 
 // x of a text of `text.size()` small-font characters centred in a box of `width`.
@@ -40,7 +58,7 @@ int CentredX(int width, const std::string& text) {
 }
 
 void ShowBox(App& app, const Image& box, int x) {
-  Blit(app.window, box, x, 215);
+  Blit(app.window, box, x, 240 - box.Height / 2);
   app.platform.Present(app.window);
 }
 
@@ -49,25 +67,34 @@ std::string Lower(std::string key) {
   return key;
 }
 
+// A key read by a box; ESC from the moment SIGTERM or SIGHUP asked the program to end.
+std::string ModalKey(App& app) {
+  if (EndSignalled()) app.closing = true;
+  return ReadModalKey(app);
+}
+
 class WindowUi : public Ui {
  public:
   explicit WindowUi(App& app) : app_(app) {}
 
   std::string AskYesNo(const std::string& prompt) override {
-    Image box = NewBox(240);
-    DrawText6(box, prompt, CentredX(240, prompt), 10, kWhite);
-    DrawText6(box, "Press y or n (yes/no)", 57, 30, kWhite);
+    const std::vector<std::string> lines = WrapText(prompt, 36);
+    const int extra = 10 * (static_cast<int>(lines.size()) - 1);  // a long question's lines
+    Image box = NewBox(240, kBoxHeight + extra);
+    for (size_t i = 0; i < lines.size(); ++i)
+      DrawText6(box, lines[i], CentredX(240, lines[i]), 10 + 10 * static_cast<int>(i), kWhite);
+    DrawText6(box, "Press y or n (yes/no)", 57, 30 + extra, kWhite);
     ShowBox(app_, box, 120);
     for (;;) {
       app_.platform.Sleep(50);
-      std::string key = Lower(ReadModalKey(app_));
+      std::string key = Lower(ModalKey(app_));
       if (key == "y" || key == "n" || key == kKeyEsc) return key;
     }
   }
 
   std::string InputBox(const std::string& prompt, std::string& text) override {
     for (;;) {
-      std::string key = ReadModalKey(app_);
+      std::string key = ModalKey(app_);
       if (IsPrintableKey(key))
         text += key;
       else if (key == "\b" && !text.empty())
@@ -88,7 +115,7 @@ class WindowUi : public Ui {
     ShowBox(app_, box, 80);
     for (;;) {
       app_.platform.Sleep(50);
-      if (!ReadModalKey(app_).empty()) return;
+      if (!ModalKey(app_).empty()) return;
     }
   }
 
@@ -197,8 +224,24 @@ void LineInputStep(App& app) {
   DrawLineEditor(app.mainImage, ed, text);
   if (!ed.InputDone) return;
   app.g.Cmd.clear();  // Enter ends line input
-  if (ed.InputTrack != 0) FinishRename(app.world, app.g, ed.InputTrack, ed.InputOldName);
+  Track* renamed = ed.InputTrack != 0 ? SlotAt(app.world.Tracks, ed.InputTrack) : nullptr;
+  if (renamed && renamed->Name.find_first_not_of(' ') == std::string::npos) {
+    renamed->Name = ed.InputOldName;
+    SetStatus(app.g, "Error: a track needs a name");
+  } else if (ed.InputTrack != 0) {
+    FinishRename(app.world, app.g, ed.InputTrack, ed.InputOldName);
+  }
   EndChange(app);  // a rename is one undo step
+}
+
+Track* TrackBeingRenamed(App& app) {
+  if (!app.g.Cmd.starts_with("(i)") || app.line.InputTrack == 0) return nullptr;
+  return SlotAt(app.world.Tracks, app.line.InputTrack);
+}
+
+void CancelRename(App& app) {
+  if (Track* t = TrackBeingRenamed(app)) t->Name = app.line.InputOldName;
+  if (app.g.Cmd.starts_with("(i)")) app.g.Cmd.clear();
 }
 
 }  // namespace velmora

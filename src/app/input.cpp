@@ -138,7 +138,7 @@ void DragTrack(App& app, Track& track) {
     g.SelTrack = 0;  // dragged too fast: dropped
     return;
   }
-  BeginChange(app, kMoveTrack);
+  BeginChange(app, kMoveTrack, Reach::Only({g.SelTrack}));
   WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
   track.X = p.X;
   track.Y = p.Y;
@@ -155,7 +155,7 @@ void DragItem(App& app, Item& item) {
     else if (WithinPixels(v, item.BX, item.BY, g.MouseX, g.MouseY, 20))
       g.DragMode = 2;
   }
-  if (g.DragMode != 0) BeginChange(app, kMoveItem), ItemsChanged(app.world);
+  if (g.DragMode != 0) BeginChange(app, kMoveItem, Reach::NoTrack()), ItemsChanged(app.world);
   WorldPoint p = ScreenToWorld(v, g.MouseX, g.MouseY);
   if (g.DragMode == 1) {
     int64_t dx = static_cast<int64_t>(item.BX) - item.AX;
@@ -279,6 +279,21 @@ const char* EditorChangeLabel(const std::string& key) {
   return "change segment";
 }
 
+int SlotOfTrack(const World& w, const TrackSegment* seg) {
+  if (!seg) return 0;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i].get() == seg->Track) return i;
+  return 0;
+}
+
+// An editor command changes the open or selected track, or the tracks of the cursor and
+// the mark (a segment, its signals, a turnout between them).
+Reach EditorReach(const App& app) {
+  const Control& g = app.g;
+  return Reach::Only({g.EditTrack, g.SelTrack, SlotOfTrack(app.world, g.CurSeg),
+                      SlotOfTrack(app.world, g.MarkSeg)});
+}
+
 // Rows 5 to 9: the "(e)" commands, each under its row's condition.
 void EditorRows(App& app) {
   Control& g = app.g;
@@ -296,7 +311,7 @@ void EditorRows(App& app) {
   if (!allowed) return;
   auto run = [&] { RunEditorCommand(w, app.log, g, app.v(), UiOf(app)); };
   if (const char* label = EditorChangeLabel(key))
-    UndoableChange(app, label, run);
+    UndoableChange(app, label, run, EditorReach(app));
   else
     run();
 }
@@ -340,7 +355,7 @@ void StartLineInput(App& app) {
   Control& g = app.g;
   g.Cmd = "(i)";
   if (SlotAt(app.world.Tracks, g.SelTrack)) {
-    BeginChange(app, kRenameTrack);  // ended with the line input
+    BeginChange(app, kRenameTrack, Reach::Only({g.SelTrack}));  // ended with the line input
     BeginLineInput(app, "Track Name:", g.SelTrack, 100, 100, 20, 0xC0FFC0, 0x206020);
   } else {
     BeginLineInput(app, "LoopEdit test:", 0, 100, 100, 20, 0xC0FFC0, 0x206020);
@@ -374,19 +389,26 @@ void KeyTable(App& app) {
   EditorRows(app);
   if (Whole(g, "u") && g.Ctrl != 0) SwitchTurnoutAhead(w, g);
   if (Whole(g, "U") && g.Ctrl != 0) SwitchTurnoutBehind(w, g);
-  if (Whole(g, "n")) UndoableChange(app, "", [&] { PlaceTrainOrItem(w, log, g, v, UiOf(app)); });
+  if (Whole(g, "n"))
+    UndoableChange(
+        app, "", [&] { PlaceTrainOrItem(w, log, g, v, UiOf(app)); }, Reach::NoTrack());
   if (Whole(g, "+") || Whole(g, "-")) {
     const int delta = Whole(g, "+") ? 1 : -1;
-    UndoableChange(app, g.SelItem ? "change item model" : "change train size", [&] {
-      ChangeSize(w, g, delta);
-      ChangeItemModel(w, g, delta);
-    });
+    UndoableChange(
+        app, g.SelItem ? "change item model" : "change train size",
+        [&] {
+          ChangeSize(w, g, delta);
+          ChangeItemModel(w, g, delta);
+        },
+        Reach::NoTrack());
   }
   if (Whole(g, "\xFFS")) UndoableChange(app, "", [&] { DeleteSelected(w, log, g, v, UiOf(app)); });
   if (Whole(g, "\xFFR") && g.MouseView == 1)
     UndoableChange(app, "new track", [&] { PlaceNewTrack(w, log, g, v, UiOf(app)); });
   if ((Whole(g, "<") || Whole(g, ">")) && g.SelTrack != 0)
-    UndoableChange(app, "rotate track", [&] { RotateTrack(w, g, Whole(g, "<") ? 8 : -8); });
+    UndoableChange(
+        app, "rotate track", [&] { RotateTrack(w, g, Whole(g, "<") ? 8 : -8); },
+        Reach::Only({g.SelTrack}));
   if (Whole(g, "g")) Toggle(v.GridOn);
   if (Whole(g, "M")) Toggle(v.MapActive);
   if (Whole(g, "m")) Toggle(v.LandMapActive);
@@ -412,8 +434,9 @@ void KeyTable(App& app) {
   if (End(g, "\xFFK")) StepView(v, Direction::Left);
   if (End(g, "\xFFM")) StepView(v, Direction::Right);
   if (Whole(g, "i")) StartLineInput(app);
-  if (Whole(g, kKeyUndo) || Whole(g, "(e)" + kKeyUndo)) UndoLast(app);
-  if (Whole(g, kKeyRedo) || Whole(g, "(e)" + kKeyRedo)) RedoLast(app);
+  // Not while a button is down: a drag would go on moving what the undo put back.
+  if ((Whole(g, kKeyUndo) || Whole(g, "(e)" + kKeyUndo)) && g.Buttons == 0) UndoLast(app);
+  if ((Whole(g, kKeyRedo) || Whole(g, "(e)" + kKeyRedo)) && g.Buttons == 0) RedoLast(app);
   if (Whole(g, "p")) SavePlanKey(app);
   if (End(g, kKeyF12.c_str())) ScreenshotKey(app);
 }

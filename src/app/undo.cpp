@@ -4,19 +4,23 @@
 // [SECTION] Restore: records back into their slots through the data file reader
 // [SECTION] Changes, undo and redo
 //
-// A snapshot is the world as the save writes it, kept record by record. Capturing formats
-// every record, but a block whose text equals the previous snapshot's block for that slot
-// is not stored again: 100 steps of a large layout hold little more than the records that
-// changed (and the trains, which move).
+// A snapshot is the world as the save writes it, kept record by record. A block whose
+// text equals the previous snapshot's block for that slot is not stored again: 100 steps
+// of a large layout hold little more than the records that changed (and the trains, which
+// move). Only what a change can reach is formatted again (Reach), and an undo or redo
+// reads again only the records that differ (RestoreChanged).
 #include "app/undo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/app.h"
 #include "io/data_file.h"
 #include "world/slots.h"
+#include "world/turnouts.h"
 
 namespace velmora {
 
@@ -46,11 +50,55 @@ std::vector<SlotChunk> CaptureTable(const SlotTable<T, N>& table,
   return out;
 }
 
-bool SameChunks(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b) {
+// Lines of a block compared as layout: bit i stands for line i (0 is the "# Kind N"
+// line), lines past 31 are always compared. What a train or turnout does by itself is
+// driving and left out: a train's track, segment, position, speed and control (lines
+// 3, 5 to 8 of WriteTrain), a turnout's state (line 6 of WriteTurnout).
+constexpr uint32_t kAllLines = ~0u;
+constexpr uint32_t kTrainLayoutLines = ~((1u << 3) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8));
+constexpr uint32_t kTurnoutLayoutLines = ~(1u << 6);
+// A track's shape and place: its block without its name (lines 0 and 2).
+constexpr uint32_t kTrackShapeLines = ~((1u << 0) | (1u << 2));
+
+bool SameLines(std::string_view a, std::string_view b, uint32_t compared) {
+  if (compared == kAllLines) return a == b;
+  for (unsigned line = 0;; ++line) {
+    const size_t ea = a.find('\n'), eb = b.find('\n');
+    const std::string_view la = a.substr(0, ea), lb = b.substr(0, eb);
+    if ((line > 31 || (compared >> line & 1u)) && la != lb) return false;
+    if (ea == std::string_view::npos || eb == std::string_view::npos) return ea == eb;
+    a.remove_prefix(ea + 1);
+    b.remove_prefix(eb + 1);
+  }
+}
+
+bool SameChunk(const Chunk& a, const Chunk& b, uint32_t compared) {
+  return a == b || SameLines(*a, *b, compared);
+}
+
+bool SameChunks(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b,
+                uint32_t compared = kAllLines) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].Slot != b[i].Slot || (a[i].Text != b[i].Text && *a[i].Text != *b[i].Text))
+    if (a[i].Slot != b[i].Slot || !SameChunk(a[i].Text, b[i].Text, compared)) return false;
+  return true;
+}
+
+// The block of `slot` in a list in ascending slots; null when the slot is empty.
+const SlotChunk* FindSlot(const std::vector<SlotChunk>& list, int slot) {
+  auto it = std::lower_bound(list.begin(), list.end(), slot,
+                             [](const SlotChunk& c, int s) { return c.Slot < s; });
+  return it != list.end() && it->Slot == slot ? &*it : nullptr;
+}
+
+bool SameModels(const Snapshot& a, const Snapshot& b) {
+  if (a.Models.size() != b.Models.size()) return false;
+  for (size_t i = 0; i < a.Models.size(); ++i) {
+    const Model& ma = *a.Models[i].second;
+    const Model& mb = *b.Models[i].second;
+    if (a.Models[i].first != b.Models[i].first || ma.Name != mb.Name || ma.Code != mb.Code)
       return false;
+  }
   return true;
 }
 
@@ -102,20 +150,40 @@ Snapshot CaptureMoving(const World& w, const Snapshot& known) {
   return s;
 }
 
+// The layout after a change that touched at most the tracks of `reach`: the other tracks
+// and the models as `before` holds them, the rest captured.
+Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach) {
+  Snapshot s = CaptureMoving(w, before);
+  s.Items = CaptureTable(w.Items, &before.Items,
+                         [&w](const Item& it, int i) { return ItemBlock(w, it, i); });
+  for (int slot : reach.Tracks) {
+    if (slot < 1 || slot > kMaxSlot) continue;
+    auto at = std::lower_bound(s.Tracks.begin(), s.Tracks.end(), slot,
+                               [](const SlotChunk& c, int n) { return c.Slot < n; });
+    const bool listed = at != s.Tracks.end() && at->Slot == slot;
+    const Track* t = w.Tracks[slot].get();
+    if (!t) {
+      if (listed) s.Tracks.erase(at);
+      continue;
+    }
+    std::string text = TrackBlock(*t, slot);
+    if (!listed)
+      s.Tracks.insert(at, {slot, std::make_shared<const std::string>(std::move(text))});
+    else if (*at->Text != text)
+      at->Text = std::make_shared<const std::string>(std::move(text));
+  }
+  return s;
+}
+
 }  // namespace
 
-namespace {
-
-bool SameModels(const Snapshot& a, const Snapshot& b) {
-  if (a.Models.size() != b.Models.size()) return false;
-  for (size_t i = 0; i < a.Models.size(); ++i) {
-    const Model& ma = *a.Models[i].second;
-    const Model& mb = *b.Models[i].second;
-    if (a.Models[i].first != b.Models[i].first || ma.Name != mb.Name || ma.Code != mb.Code)
-      return false;
-  }
-  return true;
+void Reach::Join(const Reach& other) {
+  AnyTrack = AnyTrack || other.AnyTrack;
+  for (int slot : other.Tracks)  // a drag joins its own reach every pass
+    if (std::find(Tracks.begin(), Tracks.end(), slot) == Tracks.end()) Tracks.push_back(slot);
 }
+
+namespace {
 
 // Gives the world's change stamps for what differs between a and b new values: tracks with
 // the turnouts that link them, items with the models that draw them.
@@ -127,8 +195,10 @@ void NoteChanges(World& w, const Snapshot& a, const Snapshot& b) {
 }  // namespace
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
-  return SameChunks(a.Tracks, b.Tracks) && SameChunks(a.Turnouts, b.Turnouts) && SameChunks(a.Trains, b.Trains) &&
-         SameChunks(a.Items, b.Items) && SameModels(a, b);
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
+      !SameChunks(a.Trains, b.Trains, kTrainLayoutLines) || !SameChunks(a.Items, b.Items))
+    return false;
+  return SameModels(a, b);
 }
 
 size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots) {
@@ -229,6 +299,74 @@ void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
   LoadBlocks(w, w.Items, s.Items);
 }
 
+namespace {
+
+// Per slot: the record is the same in both lists (as `compared` sees it).
+std::vector<char> SameSlots(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b,
+                            uint32_t compared) {
+  std::vector<char> same(kMaxSlot + 1, 0);
+  size_t j = 0;
+  for (const SlotChunk& c : a) {
+    while (j < b.size() && b[j].Slot < c.Slot) ++j;
+    if (j < b.size() && b[j].Slot == c.Slot && c.Slot >= 1 && c.Slot <= kMaxSlot)
+      same[c.Slot] = SameChunk(c.Text, b[j].Text, compared);
+  }
+  return same;
+}
+
+// The blocks of `s` whose slot is empty in `table`: the records still to be read.
+template <typename T, size_t N>
+std::vector<SlotChunk> Missing(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
+  std::vector<SlotChunk> out;
+  for (const SlotChunk& b : blocks)
+    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
+  if (!SameModels(s, now)) {  // trains and items name their models by slot
+    RestoreLayout(w, s, true);
+    return;
+  }
+  const std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
+  std::unordered_set<const Track*> rebuilt, kept;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) (keepTrack[i] ? kept : rebuilt).insert(w.Tracks[i].get());
+  auto onKept = [&](const TrackSegment* seg) { return seg && kept.count(seg->Track) != 0; };
+  auto onRebuilt = [&](const TrackSegment* seg) { return seg && rebuilt.count(seg->Track) != 0; };
+  const std::vector<char> sameTurnout = SameSlots(s.Turnouts, now.Turnouts, kTurnoutLayoutLines);
+  const std::vector<char> sameTrain = SameSlots(s.Trains, now.Trains, kTrainLayoutLines);
+  const std::vector<char> sameItem = SameSlots(s.Items, now.Items, kAllLines);
+
+  for (int i = 1; i <= kMaxSlot; ++i) {
+    const Turnout* t = w.Turnouts[i].get();
+    if (t && !(sameTurnout[i] && onKept(t->SegA) && onKept(t->SegB))) RemoveTurnout(w, Log(), i);
+  }
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Trains[i] && !(sameTrain[i] && onKept(w.Trains[i]->Seg))) w.Trains[i].reset();
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Items[i] && !sameItem[i]) w.Items[i].reset();
+  if (!rebuilt.empty()) {
+    // Links the editor may have left from other tracks into the tracks about to go.
+    for (int i = 1; i <= kMaxSlot; ++i) {
+      if (!w.Tracks[i] || !keepTrack[i]) continue;
+      const Track* own = w.Tracks[i].get();
+      for (TrackSegment* seg = own->First; seg; seg = seg->BuildNext) {
+        if (seg->Next && seg->Next->Track != own && onRebuilt(seg->Next)) seg->Next = nullptr;
+        if (seg->Prev && seg->Prev->Track != own && onRebuilt(seg->Prev)) seg->Prev = nullptr;
+      }
+    }
+    for (int i = 1; i <= kMaxSlot; ++i)
+      if (w.Tracks[i] && !keepTrack[i]) w.Tracks[i].reset();
+  }
+  LoadBlocks(w, w.Tracks, Missing(w.Tracks, s.Tracks));
+  LoadBlocks(w, w.Turnouts, Missing(w.Turnouts, s.Turnouts));
+  LoadBlocks(w, w.Trains, Missing(w.Trains, s.Trains));
+  LoadBlocks(w, w.Items, Missing(w.Items, s.Items));
+}
+
 // [SECTION] Changes, undo and redo
 
 namespace {
@@ -239,18 +377,27 @@ struct SegmentPlace {
   int Place = 0;
 };
 
-SegmentPlace PlaceOf(const World& w, const TrackSegment* seg) {
+// The place of `seg`, its track's slot found in `slots` (track address to slot).
+SegmentPlace PlaceOn(const std::unordered_map<const Track*, int>& slots, const TrackSegment* seg) {
   if (!seg || !seg->Track) return {};
-  for (int i = 1; i <= kMaxSlot; ++i) {
-    if (w.Tracks[i].get() != seg->Track) continue;
-    int place = 0;
-    size_t left = seg->Track->Segments.size();
-    for (const TrackSegment* s = seg->Track->First; s && s != seg && left > 0; s = s->BuildNext, --left)
-      ++place;
-    return {i, place};
-  }
-  return {};
+  auto it = slots.find(seg->Track);
+  if (it == slots.end()) return {};
+  int place = 0;
+  size_t left = seg->Track->Segments.size();
+  for (const TrackSegment* s = seg->Track->First; s && s != seg && left > 0;
+       s = s->BuildNext, --left)
+    ++place;
+  return {it->second, place};
 }
+
+std::unordered_map<const Track*, int> TrackSlots(const World& w) {
+  std::unordered_map<const Track*, int> slots;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (w.Tracks[i]) slots.emplace(w.Tracks[i].get(), i);
+  return slots;
+}
+
+bool SamePlace(SegmentPlace a, SegmentPlace b) { return a.Track == b.Track && a.Place == b.Place; }
 
 // The segment at that place, or the track's last one when the track is shorter now.
 TrackSegment* SegmentAt(const World& w, SegmentPlace p) {
@@ -282,27 +429,83 @@ void Changed(UndoHistory& h) {
   h.Unsaved = true;
 }
 
-// Restores a layout for undo or redo. Driving is not undone: trains in a slot that is
-// filled before and after keep their speed and control bits. The selection and the
-// editor's cursor and mark follow their slots and places; what no longer exists is
-// cleared.
-void RestoreKeepingDriving(App& app, const Snapshot& s) {
-  World& w = app.world;
-  Control& g = app.g;
-  const SegmentPlace cursor = PlaceOf(w, g.CurSeg), mark = PlaceOf(w, g.MarkSeg);
-  std::vector<std::pair<int, Train>> driving;
+// Driving as it stands before an undo or redo: every train, where its front is, and
+// every turnout's state.
+struct Driving {
+  struct Driven {
+    int Slot = 0;
+    Train Before;
+    SegmentPlace At;
+  };
+  std::vector<Driven> Trains;
+  struct Switched {
+    int Slot = 0;
+    SegmentPlace A, B;  // of SegA and SegB
+    int32_t State = 0;
+  };
+  std::vector<Switched> Turnouts;
+};
+
+Driving TakeDriving(const World& w, const std::unordered_map<const Track*, int>& slots) {
+  Driving d;
   for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Trains[i]) driving.emplace_back(i, *w.Trains[i]);
+    if (const Train* t = w.Trains[i].get()) d.Trains.push_back({i, *t, PlaceOn(slots, t->Seg)});
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Turnout* t = w.Turnouts[i].get())
+      d.Turnouts.push_back({i, PlaceOn(slots, t->SegA), PlaceOn(slots, t->SegB), t->State});
+  return d;
+}
 
-  RestoreLayout(w, s, true);
+// True when the record of `slot` is the same layout in both snapshots: the step being
+// taken back (or again) did not place, delete or change it.
+bool Untouched(const std::vector<SlotChunk>& then, const std::vector<SlotChunk>& now, int slot,
+               uint32_t compared) {
+  const SlotChunk* a = FindSlot(then, slot);
+  const SlotChunk* b = FindSlot(now, slot);
+  return a && b && SameChunk(a->Text, b->Text, compared);
+}
 
-  for (const auto& [i, before] : driving) {
-    if (Train* t = w.Trains[i].get()) {
-      t->Speed = before.Speed;
-      t->Control = before.Control;
-      t->TargetSpeed = before.TargetSpeed;
+// After restoring `s` over the layout `now`: trains and turnouts the step did not touch
+// go on as they were driven. A train keeps its speed and control, and its place too
+// unless the step changed the track it stands on (then it stands where `s` says); a
+// turnout between the same two segments keeps its state.
+void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving& d) {
+  for (const Driving::Driven& was : d.Trains) {
+    Train* t = SlotAt(w.Trains, was.Slot);
+    if (!t || !Untouched(s.Trains, now.Trains, was.Slot, kTrainLayoutLines)) continue;
+    t->Speed = was.Before.Speed;
+    t->Control = was.Before.Control;
+    t->TargetSpeed = was.Before.TargetSpeed;
+    if (!Untouched(s.Tracks, now.Tracks, was.At.Track, kTrackShapeLines)) continue;
+    if (TrackSegment* seg = SegmentAt(w, was.At)) {
+      t->Seg = seg;
+      t->Position = was.Before.Position;
+      t->X = was.Before.X;
+      t->Y = was.Before.Y;
     }
   }
+  const auto slots = TrackSlots(w);
+  for (const Driving::Switched& was : d.Turnouts) {
+    Turnout* t = SlotAt(w.Turnouts, was.Slot);
+    if (t && t->State != was.State && SamePlace(PlaceOn(slots, t->SegA), was.A) &&
+        SamePlace(PlaceOn(slots, t->SegB), was.B))
+      SwitchTurnout(*t);
+  }
+}
+
+// Restores the layout `s` for undo or redo; `now` is the layout it replaces. Driving is
+// not undone (KeepDriving). The selection and the editor's cursor and mark follow their
+// slots and places; what no longer exists is cleared.
+void RestoreKeepingDriving(App& app, const Snapshot& s, const Snapshot& now) {
+  World& w = app.world;
+  Control& g = app.g;
+  const auto slots = TrackSlots(w);
+  const SegmentPlace cursor = PlaceOn(slots, g.CurSeg), mark = PlaceOn(slots, g.MarkSeg);
+  const Driving driving = TakeDriving(w, slots);
+
+  RestoreChanged(w, s, now);
+  KeepDriving(w, s, now, driving);
+
   g.CurSeg = cursor.Track ? SegmentAt(w, cursor) : nullptr;
   g.MarkSeg = mark.Track ? SegmentAt(w, mark) : nullptr;
   if (!SlotAt(w.Trains, g.Ctrl)) g.Ctrl = 0;
@@ -310,6 +513,17 @@ void RestoreKeepingDriving(App& app, const Snapshot& s) {
   if (!SlotAt(w.Tracks, g.SelTrack)) g.SelTrack = 0;
   if (!SlotAt(w.Tracks, g.EditTrack)) g.EditTrack = 0;
   if (!SlotAt(w.Items, g.SelItem)) g.SelItem = 0;
+}
+
+// Every block has its record in its slot, and there are no other records.
+template <typename T, size_t N>
+bool AllRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
+  size_t filled = 0;
+  for (const auto& slot : table) filled += slot != nullptr;
+  if (filled != blocks.size()) return false;
+  for (const SlotChunk& b : blocks)
+    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) return false;
+  return true;
 }
 
 const Snapshot* Newest(const UndoHistory& h) {
@@ -326,12 +540,16 @@ bool RenameGoesOn(const App& app) {
 
 }  // namespace
 
-void BeginChange(App& app, const std::string& label) {
+void BeginChange(App& app, const std::string& label, const Reach& reach) {
   UndoHistory& h = app.undo;
-  if (h.Open && (h.Open->Label == label || RenameGoesOn(app))) return;
+  if (h.Open && (h.Open->Label == label || RenameGoesOn(app))) {
+    h.OpenReach.Join(reach);
+    return;
+  }
   EndChange(app);
   h.Open = UndoStep{label, h.Latest ? CaptureMoving(app.world, *h.Latest)
                                     : CaptureLayout(app.world, Newest(h))};
+  h.OpenReach = reach;
 }
 
 void EndChange(App& app, const char* label) {
@@ -339,7 +557,9 @@ void EndChange(App& app, const char* label) {
   if (!h.Open || (label && h.Open->Label != label)) return;
   UndoStep step = std::move(*h.Open);
   h.Open.reset();
-  Snapshot after = CaptureLayout(app.world, &step.Layout);
+  // The snapshot before holds every track as it was, so only the reach is formatted.
+  Snapshot after = h.OpenReach.AnyTrack ? CaptureLayout(app.world, &step.Layout)
+                                        : CaptureAfter(app.world, step.Layout, h.OpenReach);
   const bool same = SameLayout(step.Layout, after);
   if (step.Label.empty() && !same) step.Label = DescribeChange(step.Layout, after);
   NoteChanges(app.world, step.Layout, after);
@@ -366,9 +586,13 @@ void Travel(App& app, std::deque<UndoStep>& from, std::deque<UndoStep>& to, cons
   from.pop_back();
   Snapshot now = app.undo.Latest ? CaptureMoving(app.world, *app.undo.Latest)
                                  : CaptureLayout(app.world, &step.Layout);
-  RestoreKeepingDriving(app, step.Layout);
+  RestoreKeepingDriving(app, step.Layout, now);
   NoteChanges(app.world, now, step.Layout);
-  app.undo.Latest.reset();  // a restore may differ from its snapshot (a refused record)
+  // The restored blocks stand for the world's tracks, items and models only when every
+  // record was read back; a refused one leaves the world different from the snapshot.
+  app.undo.Latest.reset();
+  if (AllRead(app.world.Tracks, step.Layout.Tracks) && AllRead(app.world.Items, step.Layout.Items))
+    app.undo.Latest = step.Layout;
   const std::string text = std::string(verb) + ": " + step.Label;
   SetStatus(app.g, text);
   app.log.Line(text);

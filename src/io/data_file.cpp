@@ -688,8 +688,10 @@ LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
   return d.counts;
 }
 
-void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text) {
-  DataLoad d{w, log, g, v, ui, "", "", {}, {}, false, false, {}, 0, {}};
+void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text,
+                  const std::string& name) {
+  const std::string path = name.empty() ? "" : g.DataDir + name;
+  DataLoad d{w, log, g, v, ui, name, path, {}, {}, false, false, {}, 0, {}};
   if (d.in.OpenText(text)) ReadRecords(d);
   g.MarkSeg = nullptr;
 }

@@ -34,7 +34,9 @@ struct LoadSummary {
 // load and keeps what was added.
 LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
                          const std::string& name);
-// Adds the records of a data file text held in memory, like LoadDataFile.
-void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text);
+// Adds the records of a data file text held in memory, like LoadDataFile; `name` is the
+// file the text came from (g.DataDir + name is named in the log's errors).
+void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text,
+                  const std::string& name = "");
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 namespace velmora {
 
@@ -67,7 +68,24 @@ void SyncDirectoryOf(const std::string& file) {
   close(fd);
 }
 
+std::mutex hookMutex;
+BeforeRenameHook beforeRenameHook;  // set only by tests
+
+bool RunBeforeRenameHook(const std::string& tmp, const std::string& target) {
+  BeforeRenameHook hook;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hook = beforeRenameHook;
+  }
+  return !hook || hook(tmp, target);
+}
+
 }  // namespace
+
+void SetBeforeRenameHookForTest(BeforeRenameHook hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  beforeRenameHook = std::move(hook);
+}
 
 bool ReplaceFile(const std::string& path, const std::string& content) {
   std::string target;
@@ -79,6 +97,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
   if (fd < 0) return false;
   bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAll(fd, content) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
+  if (ok && !RunBeforeRenameHook(tmp, target)) return false;  // "killed": tmp stays
   if (ok) ok = std::rename(tmp.c_str(), target.c_str()) == 0;
   if (ok)
     SyncDirectoryOf(target);
