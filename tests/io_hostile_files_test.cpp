@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "data_file_fixture.h"
 #include "io/data_file.h"
@@ -97,6 +98,40 @@ TEST(HostileFiles, SaveNeverWritesThroughAnExistingTemporaryName) {
   EXPECT_EQ(ReadFile(target), "new");
   EXPECT_FALSE(IsLink(target));
   EXPECT_NE(access((target + ".tmp").c_str(), F_OK), 0);  // nothing left behind
+}
+
+TEST(HostileFiles, StreamedSaveReplacesTheFileOnlyWhenTheWriterSucceeds) {
+  TempDir dir;
+  const std::string path = dir.File("traindat.txt");
+  WriteFile(path, "old");
+  EXPECT_FALSE(WriteFileSafely(path, [](std::FILE* f) { return std::fputs("half", f) >= 0 && false; }));
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+  EXPECT_TRUE(WriteFileSafely(path, [](std::FILE* f) { return std::fputs("line 1\nline 2\n", f) >= 0; }));
+  EXPECT_EQ(ReadFile(path), "line 1\nline 2\n");
+}
+
+// The seam a test uses to stop a save between writing and renaming, as a kill would.
+TEST(HostileFiles, BeforeRenameHookCanStopASaveAsAKillWould) {
+  TempDir dir;
+  const std::string a = dir.File("a.txt"), b = dir.File("b.txt");
+  WriteFile(a, "old a");
+  WriteFile(b, "old b");
+  std::vector<std::string> renames;
+  SetBeforeRenameHookForTest([&](const std::string& tmp, const std::string& target) {
+    renames.push_back(tmp + " -> " + target);
+    return target != b;
+  });
+  const bool pair = ReplaceFile(a, "new a") && ReplaceFile(b, "new b");
+  SetBeforeRenameHookForTest({});
+  EXPECT_FALSE(pair);
+  EXPECT_EQ(renames, (std::vector<std::string>{a + ".tmp -> " + a, b + ".tmp -> " + b}));
+  EXPECT_EQ(ReadFile(a), "new a");
+  EXPECT_EQ(ReadFile(b), "old b");
+  EXPECT_EQ(ReadFile(b + ".tmp"), "new b");  // what a kill leaves: the next save replaces it
+  EXPECT_TRUE(ReplaceFile(b, "newer b"));
+  EXPECT_EQ(ReadFile(b), "newer b");
+  EXPECT_NE(access((b + ".tmp").c_str(), F_OK), 0);
 }
 
 TEST(HostileFiles, SaveWritesThroughALinkToItsTarget) {

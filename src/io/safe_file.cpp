@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <mutex>
 
 namespace velmora {
 
@@ -37,24 +37,19 @@ bool SaveTarget(const std::string& path, std::string& target, mode_t& mode, bool
 }
 
 // Creates tmp exclusively, never through an existing name: whatever a crashed save (or
-// anyone else) left under that name is removed first, and the create fails rather than
-// follow a link that appears in between.
+// anyone else) left under that name - a file, a link, a FIFO - is removed first, and the
+// create fails rather than follow a link or wait on a FIFO that appears in between.
 int CreateTemporary(const std::string& tmp) {
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = open(tmp.c_str(), flags, 0666);
   if (fd < 0 && errno == EEXIST && unlink(tmp.c_str()) == 0) fd = open(tmp.c_str(), flags, 0666);
-  return fd;
-}
-
-bool WriteAll(int fd, const std::string& content) {
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
   }
-  return true;
+  return fd;
 }
 
 // The rename is durable once the directory holding it is synced.
@@ -67,24 +62,81 @@ void SyncDirectoryOf(const std::string& file) {
   close(fd);
 }
 
+std::mutex hookMutex;
+BeforeRenameHook beforeRenameHook;  // set only by tests
+
+bool RunBeforeRenameHook(const std::string& tmp, const std::string& target) {
+  BeforeRenameHook hook;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hook = beforeRenameHook;
+  }
+  return !hook || hook(tmp, target);
+}
+
 }  // namespace
 
-bool ReplaceFile(const std::string& path, const std::string& content) {
-  std::string target;
+SafeFileWrite::~SafeFileWrite() { Abandon(); }
+
+bool SafeFileWrite::Begin(const std::string& path) {
+  Abandon();
   mode_t mode = 0;
   bool keepMode = false;
-  if (!SaveTarget(path, target, mode, keepMode)) return false;
-  const std::string tmp = target + ".tmp";
-  int fd = CreateTemporary(tmp);
-  if (fd < 0) return false;
-  bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAll(fd, content) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), target.c_str()) == 0;
-  if (ok)
-    SyncDirectoryOf(target);
-  else
-    unlink(tmp.c_str());
+  if (!SaveTarget(path, target_, mode, keepMode)) return false;
+  tmp_ = target_ + ".tmp";
+  int fd = CreateTemporary(tmp_);
+  if (fd < 0) {
+    tmp_.clear();
+    return false;
+  }
+  if ((keepMode && fchmod(fd, mode) != 0) || !(file_ = fdopen(fd, "wb"))) {
+    close(fd);
+    unlink(tmp_.c_str());
+    tmp_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SafeFileWrite::Commit() {
+  if (!file_) return false;
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (ok && !RunBeforeRenameHook(tmp_, target_)) {
+    tmp_.clear();  // left behind, as a kill here would leave it
+    return false;
+  }
+  if (ok) ok = std::rename(tmp_.c_str(), target_.c_str()) == 0;
+  if (ok) {
+    SyncDirectoryOf(target_);
+    tmp_.clear();
+  }
+  Abandon();
   return ok;
+}
+
+void SafeFileWrite::Abandon() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (!tmp_.empty()) unlink(tmp_.c_str());
+  tmp_.clear();
+}
+
+bool WriteFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
+  SafeFileWrite out;
+  return out.Begin(path) && writer(out.File()) && out.Commit();
+}
+
+bool ReplaceFile(const std::string& path, const std::string& content) {
+  return WriteFileSafely(path, [&](std::FILE* f) {
+    return std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  });
+}
+
+void SetBeforeRenameHookForTest(BeforeRenameHook hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  beforeRenameHook = std::move(hook);
 }
 
 void ReportSaveError(Ui& ui, const std::string& path) {
