@@ -61,13 +61,10 @@ void ScreenshotKey(App& app) {
   // main view from its image.
   Image shot = app.window;
   Blit(shot, app.mainImage, app.v().PosX, app.v().PosY);
-  const std::string path = g.DataDir + name, tmp = path + ".tmp";
-  if (SavePng(tmp, shot) && std::rename(tmp.c_str(), path.c_str()) == 0) {
+  if (SavePng(g.DataDir + name, shot))
     SetStatus(g, "Screenshot saved: " + name);
-  } else {
-    std::remove(tmp.c_str());
+  else
     SetStatus(g, "Can't save " + name);
-  }
 }
 
 // [SECTION] --export-plan

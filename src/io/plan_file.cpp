@@ -49,10 +49,8 @@ bool ExportPlan(World& w, const Control& g, const std::string& path, int32_t lar
   if (svg) {
     ok = ReplaceFile(path, PlanSvg(w, g, plan));
   } else {
-    const std::string tmp = path + ".tmp";
     const auto rows = static_cast<int32_t>(std::max<int64_t>(64, kBandPixels / plan.Width));
-    ok = WritePlanPng(w, g, plan, tmp, rows) && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
+    ok = WritePlanPng(w, g, plan, path, rows);
   }
   if (!ok) error = "Can't write " + path;
   return ok;

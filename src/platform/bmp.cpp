@@ -105,7 +105,10 @@ bool SaveBmp24(const std::string& path, const Image& img) {
       row[3 * x + 2] = static_cast<uint8_t>(src[x]);
     }
   }
-  return SDL_SaveBMP(s.get(), path.c_str()) == 0;
+  return WriteFileSafely(path, [&](std::FILE* f) {
+    SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
+    return rw && SDL_SaveBMP_RW(s.get(), rw, 1) == 0;
+  });
 }
 
 bool SavePng(const std::string& path, const Image& img) {
@@ -124,9 +127,11 @@ bool SavePng(const std::string& path, const Image& img) {
       rgb[i + 2] = static_cast<uint8_t>(src[x]);
     }
   }
-  int ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
+  return WriteFileSafely(path, [&](std::FILE* f) {
+    const int ok = png_image_write_to_stdio(&png, f, 0, rgb.data(), 0, nullptr);
+    png_image_free(&png);
+    return ok != 0;
+  });
 }
 
 }  // namespace velmora

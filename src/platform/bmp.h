@@ -26,9 +26,9 @@ inline constexpr int64_t kMaxRleBmpPixels = int64_t{16} << 20;  // 4096 x 4096
 // opens regular files only.
 bool LoadBmpInto(std::FILE* f, Image& img);
 bool LoadBmpInto(const std::string& path, Image& img);
-// Writes img as a 24-bit BMP. False on failure.
+// Write img as a 24-bit BMP or an RGB PNG, through the safe replace of WriteFileSafely.
+// False on failure; path is then untouched.
 bool SaveBmp24(const std::string& path, const Image& img);
-// Writes img as an RGB PNG. False on failure.
 bool SavePng(const std::string& path, const Image& img);
 
 }  // namespace velmora
