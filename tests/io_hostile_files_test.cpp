@@ -14,10 +14,12 @@
 #include "io/ini_script.h"
 #include "io/line_reader.h"
 #include "io/model_file.h"
+#include "io/plan_file.h"
 #include "io/safe_file.h"
 #include "platform/bmp.h"
 #include "recording_ui.h"
 #include "render/maps.h"
+#include "world/track_language.h"
 #include "test_support.h"
 
 namespace velmora {
@@ -186,6 +188,116 @@ TEST(HostileFiles, SaveRefusesWhatItMayNotReplace) {
   ASSERT_EQ(chmod(f.dir.File("traindat.txt").c_str(), 0444), 0);
   EXPECT_FALSE(SaveDataFile(f.w, f.g, f.v, f.ui));
   EXPECT_EQ(ReadFile(f.dir.File("traindat.txt")), "old");
+}
+
+// [SECTION] Links and FIFOs at the names the program writes
+
+enum class Planted { LinkOut, Fifo };
+
+// Every file the program writes, by the writer that writes it and the temporary name it
+// goes through. `write` writes dir/`name` and returns whether it says it succeeded.
+struct WrittenFile {
+  const char* name;
+  bool (*write)(const TempDir& dir, const std::string& name);
+};
+
+bool WriteLayoutFile(const TempDir& dir, const std::string& name, bool models) {
+  Fixture f;
+  f.g.DataDir = dir.Path();
+  f.w.Tracks[1] = BuildTrack(Log(), "T", "f*3", 0, 0, 0, 0);
+  return models ? SaveModelFile(f.w, f.g, f.ui) : (name == "traindat.txt" ? SaveDataFile(f.w, f.g, f.v, f.ui)
+                                                                           : ReplaceFile(dir.File(name), "autosave"));
+}
+
+bool WritePlan(const TempDir& dir, const std::string& name) {
+  World w;
+  Control g;
+  w.Tracks[1] = BuildTrack(Log(), "T", "f*3 R*4", 0, 0, 0, 0);
+  std::string error;
+  return ExportPlan(w, g, dir.File(name), 256, error);
+}
+
+const WrittenFile kWrittenFiles[] = {
+    {"traindat.txt", [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, false); }},
+    {"trainmod.txt", [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, true); }},
+    {"autosave.traindat.txt", [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, false); }},
+    {"plan-001.png", WritePlan},
+    {"out.png", WritePlan},  // --export-plan
+    {"out.svg", WritePlan},
+    {"screenshot-001.png", [](const TempDir& d, const std::string& n) { return SavePng(d.File(n), Image(4, 3, 7)); }},
+    {"shot.bmp", [](const TempDir& d, const std::string& n) { return SaveBmp24(d.File(n), Image(4, 3, 7)); }},
+};
+
+TEST(HostileFiles, NoWriterFollowsOrWaitsOnWhatIsPlantedAtItsTemporaryName) {
+  for (Planted planted : {Planted::LinkOut, Planted::Fifo}) {
+    for (const WrittenFile& file : kWrittenFiles) {
+      SCOPED_TRACE(std::string(file.name) + (planted == Planted::Fifo ? " FIFO" : " link"));
+      TempDir dir, elsewhere;
+      const std::string tmp = dir.File(std::string(file.name) + ".tmp"), victim = elsewhere.File("victim");
+      WriteFile(victim, "precious");
+      if (planted == Planted::Fifo)
+        ASSERT_EQ(mkfifo(tmp.c_str(), 0600), 0);
+      else
+        ASSERT_EQ(symlink(victim.c_str(), tmp.c_str()), 0);
+
+      EXPECT_TRUE(file.write(dir, file.name));
+      EXPECT_EQ(ReadFile(victim), "precious");
+      struct stat st;
+      ASSERT_EQ(lstat(dir.File(file.name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_GT(st.st_size, 0);
+      EXPECT_NE(lstat(tmp.c_str(), &st), 0);  // nothing left behind
+    }
+  }
+}
+
+// [SECTION] The log file
+
+TEST(HostileFiles, LogIsNeverWrittenThroughALinkOrIntoAFifo) {
+  enum class Kind { Link, Fifo, HardLink, Directory };
+  for (Kind kind : {Kind::Link, Kind::Fifo, Kind::HardLink, Kind::Directory}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TempDir dir, elsewhere;
+    const std::string path = dir.File("trainlog.txt"), victim = elsewhere.File("victim");
+    WriteFile(victim, "precious");
+    switch (kind) {
+      case Kind::Link: ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0); break;
+      case Kind::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+      case Kind::HardLink: ASSERT_EQ(link(victim.c_str(), path.c_str()), 0); break;
+      case Kind::Directory: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
+    }
+    testing::internal::CaptureStderr();
+    Log log(path);
+    EXPECT_TRUE(log.Create());  // the program goes on, without a log
+    log.Line("New Train(1)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "velmora: " + path + " is a link or a special file, not written: running without a log\n");
+    EXPECT_EQ(ReadFile(victim), "precious");
+
+    Log appending(path);  // the first line opens it when Create was not called
+    appending.Line("New Train(1)");
+    EXPECT_EQ(ReadFile(victim), "precious");
+  }
+}
+
+TEST(HostileFiles, LogIsOpenedOnceAndCompleteAfterEveryLine) {
+  TempDir dir;
+  const std::string path = dir.File("trainlog.txt"), moved = dir.File("moved.txt");
+  WriteFile(path, "the last run's log");
+  Log log(path);
+  ASSERT_TRUE(log.Create());
+  log.Line("first");
+  EXPECT_EQ(ReadFile(path), "###\r\n### Velmora Logfile ###\r\n###\r\n\r\nfirst\r\n");
+  // The name is not opened again: a link planted there later is not written through.
+  ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
+  WriteFile(dir.File("victim"), "precious");
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), path.c_str()), 0);
+  log.Line("second");
+  EXPECT_EQ(ReadFile(dir.File("victim")), "precious");
+  EXPECT_EQ(ReadFile(moved), "###\r\n### Velmora Logfile ###\r\n###\r\n\r\nfirst\r\nsecond\r\n");
+
+  Log unwritable(dir.File("no such dir/trainlog.txt"));
+  EXPECT_FALSE(unwritable.Create());
 }
 
 // [SECTION] BMP headers
