@@ -17,6 +17,7 @@
 #include "io/plan_file.h"
 #include "io/safe_file.h"
 #include "platform/bmp.h"
+#include "platform/headless_platform.h"
 #include "recording_ui.h"
 #include "render/maps.h"
 #include "world/track_language.h"
@@ -298,6 +299,65 @@ TEST(HostileFiles, LogIsOpenedOnceAndCompleteAfterEveryLine) {
 
   Log unwritable(dir.File("no such dir/trainlog.txt"));
   EXPECT_FALSE(unwritable.Create());
+}
+
+// [SECTION] Input scripts
+
+// What a platform hands the program over a run: per pass the mouse and every key read,
+// with a modal read now and then.
+std::string Replay(HeadlessPlatform& p) {
+  std::string trace;
+  for (int pass = 0; pass < 16; ++pass) {
+    p.BeginPass();
+    const MouseState m = p.ReadMouse();
+    trace += std::to_string(m.X) + "," + std::to_string(m.Y) + "," + std::to_string(m.Wheel) + ":";
+    if (pass % 5 == 2) trace += "modal " + p.ReadKey(true) + " ";
+    for (std::string key; !(key = p.ReadKey(false)).empty() && key != "\x1b";) trace += key + " ";
+    trace += "|";
+  }
+  return trace;
+}
+
+TEST(HostileFiles, ScriptFileIsReadAsItRunsAndRunsAsTheSameScriptInMemory) {
+  const std::string script =
+      "# a comment\r\nkey a\npass 3\n\nmouse 5 6 1\ntext hello\npass 2\nwheel -4\nkey F12\n"
+      "pass 1\nkey y\nkey n\npass 4\nmouse out\ntext bye\npass 1\nkey Esc\n";
+  TempDir dir;
+  WriteFile(dir.File("s.txt"), script);
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(ParseScript(script, commands, error));
+  HeadlessPlatform inMemory(std::move(commands)), fromFile({});
+  std::unique_ptr<ScriptFile> file = ScriptFile::Open(dir.File("s.txt"), error);
+  ASSERT_TRUE(file) << error;
+  fromFile.RunScriptFile(std::move(file));
+  const std::string expected = Replay(inMemory);
+  EXPECT_NE(expected.find("h e l l o"), std::string::npos);
+  EXPECT_EQ(Replay(fromFile), expected) << expected;
+  EXPECT_FALSE(fromFile.Failed());
+}
+
+TEST(HostileFiles, ScriptFileIsCheckedWholeBeforeItRuns) {
+  struct Case {
+    std::string text;
+    std::string error;  // after the path and ": "
+  } cases[] = {
+      {"key a\npass 1\njump 3\n", "line 3: unknown command: jump 3"},
+      {"key a\n" + std::string(kMaxScriptLine + 1, 'x') + "\nkey b\n", "line 2 is longer than 1048576 characters"},
+      {"key a\n#" + std::string(kMaxScriptLine - 1, 'x') + "\nkey \x01\n", "line 3: unknown key name: key \x01"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.File("s.txt"), c.text);
+    std::string error;
+    EXPECT_FALSE(ScriptFile::Open(dir.File("s.txt"), error));
+    EXPECT_EQ(error, dir.File("s.txt") + ": " + c.error);
+  }
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(ScriptFile::Open(dir.File("fifo"), error));
+  EXPECT_EQ(error, "cannot read script " + dir.File("fifo") + " (it must be a readable regular file)");
 }
 
 // [SECTION] BMP headers
