@@ -410,6 +410,77 @@ TEST(HostileFiles, BmpHeaderIsJudgedAgainstTheFile) {
   }
 }
 
+// A BMP of w x h pixels in any of the stored forms (bit depth, row order, the old core
+// header, 8-bit run-length coding), with a palette for the smaller depths and pixel bytes
+// that differ everywhere.
+std::string AnyBmp(int32_t w, int32_t h, int bpp, bool topDown, bool core, bool rle) {
+  std::string le;
+  auto put = [](std::string& to, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) to += static_cast<char>(v >> (8 * i));
+  };
+  std::string palette;
+  if (bpp <= 8)
+    for (int i = 0; i < (1 << bpp); ++i) put(palette, (i * 37u) | (i * 91u) << 8 | (i * 13u) << 16, core ? 3 : 4);
+  std::string px;
+  const int32_t stride = (w * bpp + 31) / 32 * 4;
+  for (int32_t r = 0; r < h; ++r) {
+    const int32_t y = topDown ? r : h - 1 - r;
+    if (rle) {
+      for (int32_t x = 0; x < w; x += 2) px += {2, static_cast<char>(x * 5 + y * 11)};
+      px += {0, 0};
+      continue;
+    }
+    for (int32_t i = 0; i < stride; ++i) px += static_cast<char>(i * 7 + y * 29 + (i * y) % 13);
+  }
+  if (rle) px += {0, 1};
+  std::string info;
+  if (core) {
+    put(info, 12, 4), put(info, static_cast<uint32_t>(w), 2), put(info, static_cast<uint32_t>(h), 2);
+    put(info, 1, 2), put(info, static_cast<uint32_t>(bpp), 2);
+  } else {
+    put(info, 40, 4), put(info, static_cast<uint32_t>(w), 4), put(info, static_cast<uint32_t>(topDown ? -h : h), 4);
+    put(info, 1, 2), put(info, static_cast<uint32_t>(bpp), 2), put(info, rle ? 1 : 0, 4);
+    put(info, static_cast<uint32_t>(px.size()), 4), put(info, 2835, 4), put(info, 2835, 4), put(info, 0, 4), put(info, 0, 4);
+  }
+  const auto offset = static_cast<uint32_t>(14 + info.size() + palette.size());
+  std::string file = "BM";
+  put(file, static_cast<uint32_t>(offset + px.size()), 4), put(file, 0, 4), put(file, offset, 4);
+  return file + info + palette + px;
+}
+
+// The corner of a large file is read on its own (only its rows, cut to its width); it must
+// decode to exactly the pixels the whole file gives there, in every stored form.
+TEST(HostileFiles, BmpCornerDecodesAsTheWholeFile) {
+  struct Form {
+    int bpp;
+    bool topDown, core, rle;
+  } forms[] = {{1, false, false, false}, {4, false, false, false}, {8, false, false, false},
+               {8, true, false, false},  {16, false, false, false}, {24, false, false, false},
+               {24, true, false, false}, {32, false, false, false}, {24, false, true, false},
+               {8, false, true, false},  {8, false, false, true}};
+  const std::pair<int32_t, int32_t> corners[] = {{5, 4}, {13, 9}, {13, 1}, {1, 9}, {40, 40}};
+  TempDir dir;
+  for (const Form& form : forms) {
+    SCOPED_TRACE(std::to_string(form.bpp) + (form.topDown ? " top-down" : "") + (form.core ? " core" : "") +
+                 (form.rle ? " RLE" : ""));
+    WriteFile(dir.File("t.bmp"), AnyBmp(14, 9, form.bpp, form.topDown, form.core, form.rle));
+    std::FILE* f = std::fopen(dir.File("t.bmp").c_str(), "rb");
+    ASSERT_TRUE(f);
+    Image whole(14, 9);
+    ASSERT_TRUE(LoadBmpInto(f, whole));
+    for (auto [cw, ch] : corners) {
+      Image corner;
+      ASSERT_TRUE(LoadBmpCorner(f, cw, ch, corner)) << cw << "x" << ch;
+      ASSERT_EQ(corner.Width, std::min(cw, 14));
+      ASSERT_EQ(corner.Height, std::min(ch, 9));
+      for (int32_t y = 0; y < corner.Height; ++y)
+        for (int32_t x = 0; x < corner.Width; ++x)
+          ASSERT_EQ(GetPixel(corner, x, y), GetPixel(whole, x, y)) << cw << "x" << ch << " at " << x << "," << y;
+    }
+    std::fclose(f);
+  }
+}
+
 // [SECTION] Memory budget
 
 std::string TrackRecord(const std::string& name, int segments) {

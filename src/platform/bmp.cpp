@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -83,6 +84,98 @@ bool LoadBmpInto(std::FILE* f, Image& img) {
   }
   if (SDL_MUSTLOCK(rgb.get())) SDL_UnlockSurface(rgb.get());
   return true;
+}
+
+namespace {
+
+void Put16(std::vector<uint8_t>& h, size_t at, uint32_t v) {
+  h[at] = static_cast<uint8_t>(v);
+  h[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& h, size_t at, uint32_t v) {
+  Put16(h, at, v & 0xFFFF);
+  Put16(h, at + 2, v >> 16);
+}
+
+// Headers, palettes and masks together are far smaller; a file whose pixels start later
+// is not cut to its corner.
+constexpr uint32_t kMaxPixelOffset = 1u << 20;
+
+// An uncompressed BMP file of just the top-left width x rows pixels of f, whose header
+// ReadBmpSize has judged: its header (palette and masks included) with the sizes changed,
+// then the first bytes of each of the file's top `rows` rows. Reads only those rows.
+bool CornerFile(std::FILE* f, int32_t width, int32_t rows, std::vector<uint8_t>& out) {
+  unsigned char h[34] = {};
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(h, 1, sizeof h, f) < 26) return false;
+  const uint32_t pixelOffset = Le32(h + 10), infoSize = Le32(h + 14);
+  const bool core = infoSize == 12;
+  // Core headers hold unsigned 16-bit sizes, the others signed 32-bit ones.
+  const int64_t fileWidth = core ? int64_t{Le16(h + 18)} : int64_t{static_cast<int32_t>(Le32(h + 18))};
+  const int64_t height = core ? int64_t{Le16(h + 20)} : int64_t{static_cast<int32_t>(Le32(h + 22))};
+  const int64_t bpp = core ? Le16(h + 24) : Le16(h + 28);
+  const int64_t fileRows = height < 0 ? -height : height;
+  if (pixelOffset < 14 + infoSize || pixelOffset > kMaxPixelOffset) return false;
+  const int64_t stride = (fileWidth * bpp + 31) / 32 * 4, cornerStride = (width * bpp + 31) / 32 * 4;
+  out.assign(pixelOffset + static_cast<size_t>(cornerStride * rows), 0);
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(out.data(), 1, pixelOffset, f) != pixelOffset) return false;
+  Put32(out, 2, static_cast<uint32_t>(out.size()));
+  if (core) {
+    Put16(out, 18, static_cast<uint32_t>(width));
+    Put16(out, 20, static_cast<uint32_t>(rows));
+  } else {
+    Put32(out, 18, static_cast<uint32_t>(width));
+    Put32(out, 22, static_cast<uint32_t>(height < 0 ? -rows : rows));
+    if (infoSize >= 24) Put32(out, 34, static_cast<uint32_t>(cornerStride * rows));
+  }
+  // The top rows are the file's first ones when it is stored top-down, else its last ones.
+  const int64_t firstRow = height < 0 ? 0 : fileRows - rows;
+  uint8_t* dst = out.data() + pixelOffset;
+  for (int64_t r = 0; r < rows; ++r, dst += cornerStride) {
+    if (std::fseek(f, static_cast<long>(pixelOffset + (firstRow + r) * stride), SEEK_SET) != 0 ||
+        std::fread(dst, 1, static_cast<size_t>(cornerStride), f) != static_cast<size_t>(cornerStride))
+      return false;
+  }
+  return true;
+}
+
+// Copies the top-left img.Width x img.Height pixels of a loaded surface into img.
+bool CopyCorner(SDL_Surface* loaded, Image& img) {
+  if (loaded->w < img.Width || loaded->h < img.Height) return false;
+  // Straight into img's memory, converted as SDL_ConvertSurfaceFormat would (no blending).
+  SurfacePtr corner(SDL_CreateRGBSurfaceWithFormatFrom(img.Pixels.data(), img.Width, img.Height, 32, img.Pitch,
+                                                       SDL_PIXELFORMAT_XRGB8888));
+  if (!corner || SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) != 0) return false;
+  SDL_Rect rect{0, 0, img.Width, img.Height};
+  if (SDL_BlitSurface(loaded, &rect, corner.get(), nullptr) != 0) return false;
+  for (uint32_t& p : img.Pixels) p &= 0xFFFFFF;
+  return true;
+}
+
+}  // namespace
+
+bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img) {
+  BmpSize size;
+  if (!ReadBmpSize(f, size)) return false;
+  const int32_t rows = size.Height < 0 ? -size.Height : size.Height;
+  const int32_t width = std::min(size.Width, maxWidth), height = std::min(rows, maxHeight);
+  unsigned char h[34] = {};
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(h, 1, sizeof h, f) < 26) return false;
+  const bool compressed = Le32(h + 14) != 12 && !Uncompressed(Le32(h + 30));
+  SDL_RWops* rw;
+  std::vector<uint8_t> corner;
+  if (compressed || (width == size.Width && height == rows)) {
+    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+    rw = SDL_RWFromFP(f, SDL_FALSE);
+  } else {
+    if (!CornerFile(f, width, height, corner)) return false;
+    rw = SDL_RWFromConstMem(corner.data(), static_cast<int>(corner.size()));
+  }
+  if (!rw) return false;
+  SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
+  corner = {};
+  if (!loaded) return false;
+  img = Image(width, height);
+  return CopyCorner(loaded.get(), img);
 }
 
 bool LoadBmpInto(const std::string& path, Image& img) {
