@@ -20,6 +20,7 @@
 #include "platform/headless_platform.h"
 #include "recording_ui.h"
 #include "render/maps.h"
+#include "world/editing.h"
 #include "world/track_language.h"
 #include "test_support.h"
 
@@ -189,6 +190,21 @@ TEST(HostileFiles, SaveRefusesWhatItMayNotReplace) {
   ASSERT_EQ(chmod(f.dir.File("traindat.txt").c_str(), 0444), 0);
   EXPECT_FALSE(SaveDataFile(f.w, f.g, f.v, f.ui));
   EXPECT_EQ(ReadFile(f.dir.File("traindat.txt")), "old");
+}
+
+// The system ends a name at a NUL: "a.txt\0x" would open or replace "a.txt".
+TEST(HostileFiles, NamesHoldingANulAreRefused) {
+  TempDir dir;
+  WriteFile(dir.File("a.txt"), "precious");
+  const std::string cut = dir.File("a.txt") + std::string(1, '\0') + "x";
+  EXPECT_EQ(OpenRegularFile(cut), nullptr);
+  EXPECT_FALSE(ReplaceFile(cut, "new"));
+  testing::internal::CaptureStderr();
+  Log log(cut);
+  EXPECT_FALSE(log.Create());
+  log.Line("line");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(dir.File("a.txt")), "precious");
 }
 
 // [SECTION] Links and FIFOs at the names the program writes
@@ -567,6 +583,24 @@ TEST(HostileFiles, LoadSummaryShowsDroppedRecords) {
   Fixture stopped;  // an error that stops the load keeps its own message
   stopped.Load(TrackRecord("A", 10) + TrackRecord("A", 10));
   EXPECT_EQ(stopped.g.StatusText, "Error while loading - Track with same name exist: A");
+}
+
+TEST(HostileFiles, LoadLogNamesTheSlotEachTrainTakes) {
+  Fixture saved;
+  saved.w.Tracks[1] = BuildTrack(saved.log, "A", "f*8c", 0, 0, 0, 0);
+  for (int i = 0; i < 5; ++i) NewTrain(saved.w, saved.log, 1, 10, 1, 1);
+  for (int i : {1, 2, 4}) DeleteTrain(saved.w, saved.log, saved.g, saved.v, i);
+  const std::string file = saved.Saved();
+
+  Fixture f;  // slot 3 is taken: that train goes to the lowest free slot instead
+  f.w.Tracks[1] = BuildTrack(Log(), "B", "f*8c", 0, 0, 0, 0);
+  NewTrain(f.w, Log(), 1, 10, 1, 1, 3);
+  f.Load(file);
+  ASSERT_TRUE(f.w.Trains[1] && f.w.Trains[5]);
+  const std::string log = f.LogText();
+  EXPECT_NE(log.find("New Train(1)\r\n  Track=A\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("New Train(5)\r\n  Track=A\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("New Train(2)"), std::string::npos) << log;
 }
 
 // [SECTION] Over-long lines

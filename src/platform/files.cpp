@@ -21,6 +21,7 @@ namespace {
 bool SaveTarget(const std::string& path, std::string& target, mode_t& mode, bool& keepMode) {
   target = path;
   keepMode = false;
+  if (path.find('\0') != std::string::npos) return false;  // the system would cut the name
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (S_ISLNK(st.st_mode)) {
@@ -77,6 +78,7 @@ bool RunBeforeRenameHook(const std::string& tmp, const std::string& target) {
 }  // namespace
 
 std::FILE* OpenRegularFile(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return nullptr;  // the system would cut the name
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;

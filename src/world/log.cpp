@@ -21,6 +21,7 @@ bool PlainFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlin
 // Opens path for appending without following a link or waiting on a FIFO.
 LogOpen OpenLogFile(const std::string& path, int& fd) {
   fd = -1;
+  if (path.find('\0') != std::string::npos) return LogOpen::Failed;
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && !PlainFile(st)) return LogOpen::Refused;
   fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
