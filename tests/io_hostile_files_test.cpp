@@ -359,6 +359,7 @@ TEST(HostileFiles, ScriptFileIsCheckedWholeBeforeItRuns) {
     std::string error;  // after the path and ": "
   } cases[] = {
       {"key a\npass 1\njump 3\n", "line 3: unknown command: jump 3"},
+      {"key a\n\f\n", "line 2: unknown command: \f"},
       {"key a\n" + std::string(kMaxScriptLine + 1, 'x') + "\nkey b\n", "line 2 is longer than 1048576 characters"},
       {"key a\n#" + std::string(kMaxScriptLine - 1, 'x') + "\nkey \x01\n", "line 3: unknown key name: key \x01"},
   };

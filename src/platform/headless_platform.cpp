@@ -40,6 +40,18 @@ bool ParseInt(const std::string& s, long lo, long hi, int& out) {
   return true;
 }
 
+// The words of a line, split at white space as a stream would split them.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  const char* kSpace = " \t\n\v\f\r";
+  for (size_t at = text.find_first_not_of(kSpace); at != std::string::npos;) {
+    const size_t end = text.find_first_of(kSpace, at);
+    words.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? end : text.find_first_not_of(kSpace, end);
+  }
+  return words;
+}
+
 }  // namespace
 
 std::string ScriptKeyName(const std::string& code) {
@@ -67,11 +79,9 @@ ScriptLine ParseScriptLine(std::string line, int lineNo, ScriptCommand& c, std::
   size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos || line[start] == '#') return ScriptLine::Nothing;
   std::string body = line.substr(start);
-  std::istringstream words(body);
-  std::string cmd;
-  words >> cmd;
-  std::vector<std::string> args;
-  for (std::string w; words >> w;) args.push_back(w);
+  std::vector<std::string> args = Words(body);
+  const std::string cmd = args.empty() ? std::string() : args.front();
+  if (!args.empty()) args.erase(args.begin());
   c = ScriptCommand();
   c.Line = lineNo;
   auto fail = [&](const std::string& why) {
