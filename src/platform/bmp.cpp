@@ -61,6 +61,10 @@ bool ReadBmpSize(std::FILE* f, BmpSize& size) {
   }
   if (width <= 0 || rows <= 0 || bpp <= 0 || bpp > 32) return false;
   const bool full = Uncompressed(static_cast<uint32_t>(compression));
+  size.BitsPerPixel = static_cast<int32_t>(bpp);
+  size.InfoSize = infoSize;
+  size.PixelOffset = Le32(h + 10);
+  size.Compressed = !full;
   if (width * rows > (full ? kMaxBmpPixels : kMaxRleBmpPixels)) return false;
   if (!full) return true;
   const int64_t stride = (width * bpp + 31) / 32 * 4;
@@ -104,18 +108,12 @@ constexpr uint32_t kMaxPixelOffset = 1u << 20;
 // An uncompressed BMP file of just the top-left width x rows pixels of f, whose header
 // ReadBmpSize has judged: its header (palette and masks included) with the sizes changed,
 // then the first bytes of each of the file's top `rows` rows. Reads only those rows.
-bool CornerFile(std::FILE* f, int32_t width, int32_t rows, std::vector<uint8_t>& out) {
-  unsigned char h[34] = {};
-  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(h, 1, sizeof h, f) < 26) return false;
-  const uint32_t pixelOffset = Le32(h + 10), infoSize = Le32(h + 14);
+bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows, std::vector<uint8_t>& out) {
+  const uint32_t pixelOffset = size.PixelOffset, infoSize = size.InfoSize;
   const bool core = infoSize == 12;
-  // Core headers hold unsigned 16-bit sizes, the others signed 32-bit ones.
-  const int64_t fileWidth = core ? int64_t{Le16(h + 18)} : int64_t{static_cast<int32_t>(Le32(h + 18))};
-  const int64_t height = core ? int64_t{Le16(h + 20)} : int64_t{static_cast<int32_t>(Le32(h + 22))};
-  const int64_t bpp = core ? Le16(h + 24) : Le16(h + 28);
-  const int64_t fileRows = height < 0 ? -height : height;
+  const int64_t height = size.Height, fileRows = height < 0 ? -height : height, bpp = size.BitsPerPixel;
   if (pixelOffset < 14 + infoSize || pixelOffset > kMaxPixelOffset) return false;
-  const int64_t stride = (fileWidth * bpp + 31) / 32 * 4, cornerStride = (width * bpp + 31) / 32 * 4;
+  const int64_t stride = (int64_t{size.Width} * bpp + 31) / 32 * 4, cornerStride = (width * bpp + 31) / 32 * 4;
   out.assign(pixelOffset + static_cast<size_t>(cornerStride * rows), 0);
   if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(out.data(), 1, pixelOffset, f) != pixelOffset) return false;
   Put32(out, 2, static_cast<uint32_t>(out.size()));
@@ -158,16 +156,13 @@ bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img
   if (!ReadBmpSize(f, size)) return false;
   const int32_t rows = size.Height < 0 ? -size.Height : size.Height;
   const int32_t width = std::min(size.Width, maxWidth), height = std::min(rows, maxHeight);
-  unsigned char h[34] = {};
-  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(h, 1, sizeof h, f) < 26) return false;
-  const bool compressed = Le32(h + 14) != 12 && !Uncompressed(Le32(h + 30));
   SDL_RWops* rw;
   std::vector<uint8_t> corner;
-  if (compressed || (width == size.Width && height == rows)) {
+  if (size.Compressed || (width == size.Width && height == rows)) {
     if (std::fseek(f, 0, SEEK_SET) != 0) return false;
     rw = SDL_RWFromFP(f, SDL_FALSE);
   } else {
-    if (!CornerFile(f, width, height, corner)) return false;
+    if (!CornerFile(f, size, width, height, corner)) return false;
     rw = SDL_RWFromConstMem(corner.data(), static_cast<int>(corner.size()));
   }
   if (!rw) return false;

@@ -13,6 +13,10 @@ namespace velmora {
 struct BmpSize {
   int32_t Width = 0;
   int32_t Height = 0;
+  int32_t BitsPerPixel = 0;
+  uint32_t InfoSize = 0;     // bytes of the info header (12: the old core header)
+  uint32_t PixelOffset = 0;  // where the pixel rows start
+  bool Compressed = false;   // rows not stored in full (run-length coded and the like)
 };
 // Reads the header of an open BMP file and judges it before anything the size of the
 // image is allocated: false when it is not a BMP, claims no pixels or more than
