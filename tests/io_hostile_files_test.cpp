@@ -20,9 +20,9 @@
 #include "platform/headless_platform.h"
 #include "recording_ui.h"
 #include "render/maps.h"
+#include "test_support.h"
 #include "world/editing.h"
 #include "world/track_language.h"
-#include "test_support.h"
 
 namespace velmora {
 namespace {
@@ -108,10 +108,12 @@ TEST(HostileFiles, StreamedSaveReplacesTheFileOnlyWhenTheWriterSucceeds) {
   TempDir dir;
   const std::string path = dir.File("traindat.txt");
   WriteFile(path, "old");
-  EXPECT_FALSE(WriteFileSafely(path, [](std::FILE* f) { return std::fputs("half", f) >= 0 && false; }));
+  EXPECT_FALSE(
+      WriteFileSafely(path, [](std::FILE* f) { return std::fputs("half", f) >= 0 && false; }));
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
-  EXPECT_TRUE(WriteFileSafely(path, [](std::FILE* f) { return std::fputs("line 1\nline 2\n", f) >= 0; }));
+  EXPECT_TRUE(
+      WriteFileSafely(path, [](std::FILE* f) { return std::fputs("line 1\nline 2\n", f) >= 0; }));
   EXPECT_EQ(ReadFile(path), "line 1\nline 2\n");
 }
 
@@ -222,8 +224,9 @@ bool WriteLayoutFile(const TempDir& dir, const std::string& name, bool models) {
   Fixture f;
   f.g.DataDir = dir.Path();
   f.w.Tracks[1] = BuildTrack(Log(), "T", "f*3", 0, 0, 0, 0);
-  return models ? SaveModelFile(f.w, f.g, f.ui) : (name == "traindat.txt" ? SaveDataFile(f.w, f.g, f.v, f.ui)
-                                                                           : ReplaceFile(dir.File(name), "autosave"));
+  return models ? SaveModelFile(f.w, f.g, f.ui)
+                : (name == "traindat.txt" ? SaveDataFile(f.w, f.g, f.v, f.ui)
+                                          : ReplaceFile(dir.File(name), "autosave"));
 }
 
 bool WritePlan(const TempDir& dir, const std::string& name) {
@@ -235,14 +238,19 @@ bool WritePlan(const TempDir& dir, const std::string& name) {
 }
 
 const WrittenFile kWrittenFiles[] = {
-    {"traindat.txt", [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, false); }},
-    {"trainmod.txt", [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, true); }},
-    {"autosave.traindat.txt", [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, false); }},
+    {"traindat.txt",
+     [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, false); }},
+    {"trainmod.txt",
+     [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, true); }},
+    {"autosave.traindat.txt",
+     [](const TempDir& d, const std::string& n) { return WriteLayoutFile(d, n, false); }},
     {"plan-001.png", WritePlan},
     {"out.png", WritePlan},  // --export-plan
     {"out.svg", WritePlan},
-    {"screenshot-001.png", [](const TempDir& d, const std::string& n) { return SavePng(d.File(n), Image(4, 3, 7)); }},
-    {"shot.bmp", [](const TempDir& d, const std::string& n) { return SaveBmp24(d.File(n), Image(4, 3, 7)); }},
+    {"screenshot-001.png",
+     [](const TempDir& d, const std::string& n) { return SavePng(d.File(n), Image(4, 3, 7)); }},
+    {"shot.bmp",
+     [](const TempDir& d, const std::string& n) { return SaveBmp24(d.File(n), Image(4, 3, 7)); }},
 };
 
 TEST(HostileFiles, NoWriterFollowsOrWaitsOnWhatIsPlantedAtItsTemporaryName) {
@@ -250,7 +258,8 @@ TEST(HostileFiles, NoWriterFollowsOrWaitsOnWhatIsPlantedAtItsTemporaryName) {
     for (const WrittenFile& file : kWrittenFiles) {
       SCOPED_TRACE(std::string(file.name) + (planted == Planted::Fifo ? " FIFO" : " link"));
       TempDir dir, elsewhere;
-      const std::string tmp = dir.File(std::string(file.name) + ".tmp"), victim = elsewhere.File("victim");
+      const std::string tmp = dir.File(std::string(file.name) + ".tmp"),
+                        victim = elsewhere.File("victim");
       WriteFile(victim, "precious");
       if (planted == Planted::Fifo)
         ASSERT_EQ(mkfifo(tmp.c_str(), 0600), 0);
@@ -278,17 +287,26 @@ TEST(HostileFiles, LogIsNeverWrittenThroughALinkOrIntoAFifo) {
     const std::string path = dir.File("trainlog.txt"), victim = elsewhere.File("victim");
     WriteFile(victim, "precious");
     switch (kind) {
-      case Kind::Link: ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0); break;
-      case Kind::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
-      case Kind::HardLink: ASSERT_EQ(link(victim.c_str(), path.c_str()), 0); break;
-      case Kind::Directory: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
+      case Kind::Link:
+        ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+        break;
+      case Kind::Fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+      case Kind::HardLink:
+        ASSERT_EQ(link(victim.c_str(), path.c_str()), 0);
+        break;
+      case Kind::Directory:
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        break;
     }
     testing::internal::CaptureStderr();
     Log log(path);
     EXPECT_TRUE(log.Create());  // the program goes on, without a log
     log.Line("New Train(1)");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "velmora: " + path + " is a link or a special file, not written: running without a log\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "velmora: " + path + " is a link or a special file, not written: running without a log\n");
     EXPECT_EQ(ReadFile(victim), "precious");
 
     Log appending(path);  // the first line opens it when Create was not called
@@ -360,8 +378,10 @@ TEST(HostileFiles, ScriptFileIsCheckedWholeBeforeItRuns) {
   } cases[] = {
       {"key a\npass 1\njump 3\n", "line 3: unknown command: jump 3"},
       {"key a\n\f\n", "line 2: unknown command: \f"},
-      {"key a\n" + std::string(kMaxScriptLine + 1, 'x') + "\nkey b\n", "line 2 is longer than 1048576 characters"},
-      {"key a\n#" + std::string(kMaxScriptLine - 1, 'x') + "\nkey \x01\n", "line 3: unknown key name: key \x01"},
+      {"key a\n" + std::string(kMaxScriptLine + 1, 'x') + "\nkey b\n",
+       "line 2 is longer than 1048576 characters"},
+      {"key a\n#" + std::string(kMaxScriptLine - 1, 'x') + "\nkey \x01\n",
+       "line 3: unknown key name: key \x01"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -374,7 +394,8 @@ TEST(HostileFiles, ScriptFileIsCheckedWholeBeforeItRuns) {
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
   std::string error;
   EXPECT_FALSE(ScriptFile::Open(dir.File("fifo"), error));
-  EXPECT_EQ(error, "cannot read script " + dir.File("fifo") + " (it must be a readable regular file)");
+  EXPECT_EQ(error,
+            "cannot read script " + dir.File("fifo") + " (it must be a readable regular file)");
 }
 
 // [SECTION] BMP headers
@@ -437,7 +458,8 @@ std::string AnyBmp(int32_t w, int32_t h, int bpp, bool topDown, bool core, bool 
   };
   std::string palette;
   if (bpp <= 8)
-    for (int i = 0; i < (1 << bpp); ++i) put(palette, (i * 37u) | (i * 91u) << 8 | (i * 13u) << 16, core ? 3 : 4);
+    for (int i = 0; i < (1 << bpp); ++i)
+      put(palette, (i * 37u) | (i * 91u) << 8 | (i * 13u) << 16, core ? 3 : 4);
   std::string px;
   const int32_t stride = (w * bpp + 31) / 32 * 4;
   for (int32_t r = 0; r < h; ++r) {
@@ -452,12 +474,15 @@ std::string AnyBmp(int32_t w, int32_t h, int bpp, bool topDown, bool core, bool 
   if (rle) px += {0, 1};
   std::string info;
   if (core) {
-    put(info, 12, 4), put(info, static_cast<uint32_t>(w), 2), put(info, static_cast<uint32_t>(h), 2);
+    put(info, 12, 4), put(info, static_cast<uint32_t>(w), 2),
+        put(info, static_cast<uint32_t>(h), 2);
     put(info, 1, 2), put(info, static_cast<uint32_t>(bpp), 2);
   } else {
-    put(info, 40, 4), put(info, static_cast<uint32_t>(w), 4), put(info, static_cast<uint32_t>(topDown ? -h : h), 4);
+    put(info, 40, 4), put(info, static_cast<uint32_t>(w), 4),
+        put(info, static_cast<uint32_t>(topDown ? -h : h), 4);
     put(info, 1, 2), put(info, static_cast<uint32_t>(bpp), 2), put(info, rle ? 1 : 0, 4);
-    put(info, static_cast<uint32_t>(px.size()), 4), put(info, 2835, 4), put(info, 2835, 4), put(info, 0, 4), put(info, 0, 4);
+    put(info, static_cast<uint32_t>(px.size()), 4), put(info, 2835, 4), put(info, 2835, 4),
+        put(info, 0, 4), put(info, 0, 4);
   }
   const auto offset = static_cast<uint32_t>(14 + info.size() + palette.size());
   std::string file = "BM";
@@ -471,15 +496,15 @@ TEST(HostileFiles, BmpCornerDecodesAsTheWholeFile) {
   struct Form {
     int bpp;
     bool topDown, core, rle;
-  } forms[] = {{1, false, false, false}, {4, false, false, false}, {8, false, false, false},
+  } forms[] = {{1, false, false, false}, {4, false, false, false},  {8, false, false, false},
                {8, true, false, false},  {16, false, false, false}, {24, false, false, false},
                {24, true, false, false}, {32, false, false, false}, {24, false, true, false},
                {8, false, true, false},  {8, false, false, true}};
   const std::pair<int32_t, int32_t> corners[] = {{5, 4}, {13, 9}, {13, 1}, {1, 9}, {40, 40}};
   TempDir dir;
   for (const Form& form : forms) {
-    SCOPED_TRACE(std::to_string(form.bpp) + (form.topDown ? " top-down" : "") + (form.core ? " core" : "") +
-                 (form.rle ? " RLE" : ""));
+    SCOPED_TRACE(std::to_string(form.bpp) + (form.topDown ? " top-down" : "") +
+                 (form.core ? " core" : "") + (form.rle ? " RLE" : ""));
     WriteFile(dir.File("t.bmp"), AnyBmp(14, 9, form.bpp, form.topDown, form.core, form.rle));
     std::FILE* f = std::fopen(dir.File("t.bmp").c_str(), "rb");
     ASSERT_TRUE(f);
@@ -492,7 +517,8 @@ TEST(HostileFiles, BmpCornerDecodesAsTheWholeFile) {
       ASSERT_EQ(corner.Height, std::min(ch, 9));
       for (int32_t y = 0; y < corner.Height; ++y)
         for (int32_t x = 0; x < corner.Width; ++x)
-          ASSERT_EQ(GetPixel(corner, x, y), GetPixel(whole, x, y)) << cw << "x" << ch << " at " << x << "," << y;
+          ASSERT_EQ(GetPixel(corner, x, y), GetPixel(whole, x, y))
+              << cw << "x" << ch << " at " << x << "," << y;
     }
     std::fclose(f);
   }

@@ -108,14 +108,18 @@ constexpr uint32_t kMaxPixelOffset = 1u << 20;
 // An uncompressed BMP file of just the top-left width x rows pixels of f, whose header
 // ReadBmpSize has judged: its header (palette and masks included) with the sizes changed,
 // then the first bytes of each of the file's top `rows` rows. Reads only those rows.
-bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows, std::vector<uint8_t>& out) {
+bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows,
+                std::vector<uint8_t>& out) {
   const uint32_t pixelOffset = size.PixelOffset, infoSize = size.InfoSize;
   const bool core = infoSize == 12;
-  const int64_t height = size.Height, fileRows = height < 0 ? -height : height, bpp = size.BitsPerPixel;
+  const int64_t height = size.Height, fileRows = height < 0 ? -height : height,
+                bpp = size.BitsPerPixel;
   if (pixelOffset < 14 + infoSize || pixelOffset > kMaxPixelOffset) return false;
-  const int64_t stride = (int64_t{size.Width} * bpp + 31) / 32 * 4, cornerStride = (width * bpp + 31) / 32 * 4;
+  const int64_t stride = (int64_t{size.Width} * bpp + 31) / 32 * 4,
+                cornerStride = (width * bpp + 31) / 32 * 4;
   out.assign(pixelOffset + static_cast<size_t>(cornerStride * rows), 0);
-  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(out.data(), 1, pixelOffset, f) != pixelOffset) return false;
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(out.data(), 1, pixelOffset, f) != pixelOffset)
+    return false;
   Put32(out, 2, static_cast<uint32_t>(out.size()));
   if (core) {
     Put16(out, 18, static_cast<uint32_t>(width));
@@ -130,7 +134,8 @@ bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows, 
   uint8_t* dst = out.data() + pixelOffset;
   for (int64_t r = 0; r < rows; ++r, dst += cornerStride) {
     if (std::fseek(f, static_cast<long>(pixelOffset + (firstRow + r) * stride), SEEK_SET) != 0 ||
-        std::fread(dst, 1, static_cast<size_t>(cornerStride), f) != static_cast<size_t>(cornerStride))
+        std::fread(dst, 1, static_cast<size_t>(cornerStride), f) !=
+            static_cast<size_t>(cornerStride))
       return false;
   }
   return true;
@@ -140,8 +145,8 @@ bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows, 
 bool CopyCorner(SDL_Surface* loaded, Image& img) {
   if (loaded->w < img.Width || loaded->h < img.Height) return false;
   // Straight into img's memory, converted as SDL_ConvertSurfaceFormat would (no blending).
-  SurfacePtr corner(SDL_CreateRGBSurfaceWithFormatFrom(img.Pixels.data(), img.Width, img.Height, 32, img.Pitch,
-                                                       SDL_PIXELFORMAT_XRGB8888));
+  SurfacePtr corner(SDL_CreateRGBSurfaceWithFormatFrom(img.Pixels.data(), img.Width, img.Height, 32,
+                                                       img.Pitch, SDL_PIXELFORMAT_XRGB8888));
   if (!corner || SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) != 0) return false;
   SDL_Rect rect{0, 0, img.Width, img.Height};
   if (SDL_BlitSurface(loaded, &rect, corner.get(), nullptr) != 0) return false;

@@ -127,7 +127,8 @@ ScriptLine ParseScriptLine(std::string line, int lineNo, ScriptCommand& c, std::
     auto endsWith = [&](const char* ext) {
       return c.File.size() > 4 && c.File.compare(c.File.size() - 4, 4, ext) == 0;
     };
-    if (!endsWith(".bmp") && !endsWith(".png")) return fail("screenshot file must end in .bmp or .png");
+    if (!endsWith(".bmp") && !endsWith(".png"))
+      return fail("screenshot file must end in .bmp or .png");
   } else {
     return fail("unknown command");
   }
@@ -140,9 +141,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   ScriptCommand c;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
     switch (ParseScriptLine(line, lineNo, c, error)) {
-      case ScriptLine::Nothing: break;
-      case ScriptLine::Command: out.push_back(std::move(c)); break;
-      case ScriptLine::Error: return false;
+      case ScriptLine::Nothing:
+        break;
+      case ScriptLine::Command:
+        out.push_back(std::move(c));
+        break;
+      case ScriptLine::Error:
+        return false;
     }
   }
   return true;
@@ -195,13 +200,17 @@ bool ScriptFile::Next(ScriptCommand& c, std::string& error) {
   bool tooLong = false;
   while (ReadScriptLine(file_, line, tooLong)) {
     switch (ParseScriptLine(line, ++lineNo_, c, error)) {
-      case ScriptLine::Nothing: break;
-      case ScriptLine::Command: return true;
-      case ScriptLine::Error: return false;
+      case ScriptLine::Nothing:
+        break;
+      case ScriptLine::Command:
+        return true;
+      case ScriptLine::Error:
+        return false;
     }
   }
   if (tooLong)
-    error = "line " + std::to_string(lineNo_ + 1) + " is longer than " + std::to_string(kMaxScriptLine) + " characters";
+    error = "line " + std::to_string(lineNo_ + 1) + " is longer than " +
+            std::to_string(kMaxScriptLine) + " characters";
   return false;
 }
 

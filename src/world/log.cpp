@@ -24,9 +24,10 @@ LogOpen OpenLogFile(const std::string& path, int& fd) {
   if (path.find('\0') != std::string::npos) return LogOpen::Failed;
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && !PlainFile(st)) return LogOpen::Refused;
-  fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-            0666);
-  if (fd < 0) return errno == ELOOP || errno == ENXIO || errno == EISDIR ? LogOpen::Refused : LogOpen::Failed;
+  fd = open(path.c_str(),
+            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return errno == ELOOP || errno == ENXIO || errno == EISDIR ? LogOpen::Refused : LogOpen::Failed;
   if (fstat(fd, &st) != 0 || !PlainFile(st)) {
     close(fd);
     fd = -1;
@@ -73,12 +74,15 @@ bool Log::Create() {
   Close();
   tried_ = true;
   switch (OpenLogFile(path_, fd_)) {
-    case LogOpen::Ok: break;
+    case LogOpen::Ok:
+      break;
     case LogOpen::Refused:
-      std::fprintf(stderr, "velmora: %s is a link or a special file, not written: running without a log\n",
+      std::fprintf(stderr,
+                   "velmora: %s is a link or a special file, not written: running without a log\n",
                    path_.c_str());
       return true;
-    case LogOpen::Failed: return false;
+    case LogOpen::Failed:
+      return false;
   }
   static const char kHeader[] = "###\r\n### Velmora Logfile ###\r\n###\r\n\r\n";
   if (ftruncate(fd_, 0) != 0 || !WriteAll(fd_, kHeader, sizeof kHeader - 1)) {

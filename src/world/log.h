@@ -34,8 +34,8 @@ class Log {
  private:
   void Close();
 
-  std::string path_;          // empty: logging disabled (tests that do not care)
-  mutable int fd_ = -1;       // set by Create or the first Line
+  std::string path_;            // empty: logging disabled (tests that do not care)
+  mutable int fd_ = -1;         // set by Create or the first Line
   mutable bool tried_ = false;  // the file was opened (or refused) once: never again
 };
 
