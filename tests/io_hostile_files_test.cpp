@@ -522,6 +522,21 @@ TEST(HostileFiles, BmpCornerDecodesAsTheWholeFile) {
     }
     std::fclose(f);
   }
+  // Headers that lie about their own size or where the pixels start are not cut (the
+  // header fields would be written past what was read); they are refused or decoded whole.
+  for (uint32_t infoSize : {0xFFFFFFF5u, 16u, 3u}) {
+    for (uint32_t offset : {3u, 30u, 54u}) {
+      std::string file = AnyBmp(14, 9, 24, false, false, false);
+      for (int i = 0; i < 4; ++i) file[14 + i] = static_cast<char>(infoSize >> (8 * i));
+      for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<char>(offset >> (8 * i));
+      WriteFile(dir.File("t.bmp"), file);
+      std::FILE* f = std::fopen(dir.File("t.bmp").c_str(), "rb");
+      ASSERT_TRUE(f);
+      Image corner;
+      if (LoadBmpCorner(f, 1, 1, corner)) EXPECT_EQ(corner.Width, 1);
+      std::fclose(f);
+    }
+  }
 }
 
 // [SECTION] Memory budget

@@ -105,16 +105,24 @@ void Put32(std::vector<uint8_t>& h, size_t at, uint32_t v) {
 // is not cut to its corner.
 constexpr uint32_t kMaxPixelOffset = 1u << 20;
 
+// Whether CornerFile can cut a file: uncompressed rows, a header whose size fields it
+// knows (the core header or one of 40 bytes or more), pixels after the headers.
+bool CanCutCorner(const BmpSize& size) {
+  const int64_t offset = size.PixelOffset, infoSize = size.InfoSize;
+  return !size.Compressed && (infoSize == 12 || infoSize >= 40) && offset >= 14 + infoSize &&
+         offset <= kMaxPixelOffset;
+}
+
 // An uncompressed BMP file of just the top-left width x rows pixels of f, whose header
-// ReadBmpSize has judged: its header (palette and masks included) with the sizes changed,
-// then the first bytes of each of the file's top `rows` rows. Reads only those rows.
+// ReadBmpSize has judged and CanCutCorner accepts: its header (palette and masks
+// included) with the sizes changed, then the first bytes of each of the file's top
+// `rows` rows. Reads only those rows.
 bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows,
                 std::vector<uint8_t>& out) {
-  const uint32_t pixelOffset = size.PixelOffset, infoSize = size.InfoSize;
-  const bool core = infoSize == 12;
+  const uint32_t pixelOffset = size.PixelOffset;
+  const bool core = size.InfoSize == 12;
   const int64_t height = size.Height, fileRows = height < 0 ? -height : height,
                 bpp = size.BitsPerPixel;
-  if (pixelOffset < 14 + infoSize || pixelOffset > kMaxPixelOffset) return false;
   const int64_t stride = (int64_t{size.Width} * bpp + 31) / 32 * 4,
                 cornerStride = (width * bpp + 31) / 32 * 4;
   out.assign(pixelOffset + static_cast<size_t>(cornerStride * rows), 0);
@@ -127,7 +135,7 @@ bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows,
   } else {
     Put32(out, 18, static_cast<uint32_t>(width));
     Put32(out, 22, static_cast<uint32_t>(height < 0 ? -rows : rows));
-    if (infoSize >= 24) Put32(out, 34, static_cast<uint32_t>(cornerStride * rows));
+    Put32(out, 34, static_cast<uint32_t>(cornerStride * rows));
   }
   // The top rows are the file's first ones when it is stored top-down, else its last ones.
   const int64_t firstRow = height < 0 ? 0 : fileRows - rows;
@@ -163,7 +171,8 @@ bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img
   const int32_t width = std::min(size.Width, maxWidth), height = std::min(rows, maxHeight);
   SDL_RWops* rw;
   std::vector<uint8_t> corner;
-  if (size.Compressed || (width == size.Width && height == rows)) {
+  // Anything else is decoded whole (at most kMaxBmpPixels) and its corner copied out.
+  if ((width == size.Width && height == rows) || !CanCutCorner(size)) {
     if (std::fseek(f, 0, SEEK_SET) != 0) return false;
     rw = SDL_RWFromFP(f, SDL_FALSE);
   } else {

@@ -33,8 +33,8 @@ bool LoadBmpInto(const std::string& path, Image& img);
 // Loads the top-left corner of a BMP file, at most maxWidth x maxHeight pixels, into img
 // (made that size), as LoadBmpInto would load those pixels. The header is judged by
 // ReadBmpSize first. Of an uncompressed file only the corner's rows are read and decoded,
-// so memory follows the corner, not the file; a compressed file is decoded whole (at
-// most kMaxRleBmpPixels bytes) and the corner copied out.
+// so memory follows the corner, not the file; a compressed file (at most kMaxRleBmpPixels)
+// or one with a rare short OS/2 header is decoded whole and the corner copied out.
 bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img);
 // Write img as a 24-bit BMP or an RGB PNG, through the safe replace of WriteFileSafely.
 // False on failure; path is then untouched.
