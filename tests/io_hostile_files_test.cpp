@@ -533,7 +533,9 @@ TEST(HostileFiles, BmpCornerDecodesAsTheWholeFile) {
       std::FILE* f = std::fopen(dir.File("t.bmp").c_str(), "rb");
       ASSERT_TRUE(f);
       Image corner;
-      if (LoadBmpCorner(f, 1, 1, corner)) EXPECT_EQ(corner.Width, 1);
+      if (LoadBmpCorner(f, 1, 1, corner)) {
+        EXPECT_EQ(corner.Width, 1);
+      }
       std::fclose(f);
     }
   }
