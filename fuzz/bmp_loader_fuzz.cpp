@@ -2,8 +2,8 @@
 //
 // Headers that pass the checks but claim more than 4 Mi pixels are judged and then left
 // out: a 47-byte compressed file may rightly claim 4096 x 4096, which the program loads in
-// well under a second, but filling 64 MB under the fuzzer's instrumentation takes longer
-// than its timeout. Those sizes take the same code as the ones fuzzed; the refusal limits
+// well under a second, but decoding 16 Mi pixels under the fuzzer's instrumentation takes
+// longer than its timeout. Those sizes take the same code as the ones fuzzed; the refusal limits
 // themselves are covered by the unit tests.
 #include <cstdint>
 #include <cstdio>

@@ -12,6 +12,7 @@ using test::TempDir;
 using test::WriteFile;
 
 using test::RecordingUi;
+using namespace std::string_literals;
 
 struct IniFixture {
   TempDir dir;
@@ -102,7 +103,7 @@ TEST(RunIniScript, CommentsOnlyChangeNothing) {
 // lines and waits for one key.
 TEST(RunIniScript, FatalErrors) {
   struct Case {
-    const char* script;
+    std::string script;
     const char* printed;
   } cases[] = {
       {"loadbmp 1\n", "Error in trainini.txt, line 1\n loadbmp 1\n"},
@@ -114,6 +115,9 @@ TEST(RunIniScript, FatalErrors) {
       {"loadbmp\n1\nmissing.bmp\n",
        "processing line 1: loadbmp\nExec LoadBmp(1,missing.bmp)\n*** Error\n"
        "*** can't load missing.bmp\n"},
+      {"loadbmp\n1\ntile.bmp\0.txt\n"s,
+       "processing line 1: loadbmp\nExec LoadBmp(1,tile.bmp\\0.txt)\n*** Error\n"
+       "*** can't load tile.bmp\\0.txt: the file name holds a NUL byte\n"},
       {"loadbmp\n1001\nx.bmp\n",
        "processing line 1: loadbmp\nExec LoadBmp(1001,x.bmp)\n*** Error\n"
        "*** invalid slot 1001 (0..1000) in line 3\n"},
@@ -131,7 +135,8 @@ TEST(RunIniScript, FatalErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     IniFixture f;
-    EXPECT_EQ(f.Run(std::string(c.script) + "\nbitmaptime\n5\n"), IniResult::Fatal);
+    ASSERT_TRUE(SaveBmp24(f.dir.File("tile.bmp"), Image(2, 2, 0x123456)));
+    EXPECT_EQ(f.Run(c.script + "\nbitmaptime\n5\n"), IniResult::Fatal);
     EXPECT_EQ(f.ui.shown, std::string(c.printed) + "<key>\n");
     EXPECT_EQ(f.g.BitmapTime, 20);
     EXPECT_FALSE(f.w.Maps[1]);

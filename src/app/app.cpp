@@ -15,7 +15,6 @@
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
-#include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
 #include "render/frame.h"
@@ -158,19 +157,12 @@ int RunApp(Platform& platform, const Options& opt) {
 }
 
 std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
-  std::vector<ScriptCommand> script;
-  if (!opt.Script.empty()) {
-    std::string text;
-    if (!ReadRegularFile(opt.Script, text)) {
-      error = "cannot read script " + opt.Script + " (it must be a readable regular file)";
-      return nullptr;
-    }
-    if (!ParseScript(text, script, error)) {
-      error = opt.Script + ": " + error;
-      return nullptr;
-    }
-  }
-  return std::make_unique<HeadlessPlatform>(std::move(script));
+  auto platform = std::make_unique<HeadlessPlatform>(std::vector<ScriptCommand>{});
+  if (opt.Script.empty()) return platform;
+  std::unique_ptr<ScriptFile> script = ScriptFile::Open(opt.Script, error);
+  if (!script) return nullptr;
+  platform->RunScriptFile(std::move(script));
+  return platform;
 }
 
 }  // namespace

@@ -138,13 +138,11 @@ void SaveScreenshot(App& app, const Image& shot) {
     SetStatus(g, "No free screenshot number");
     return;
   }
-  const std::string path = app.desktop.PicturesDir + name, tmp = path + ".tmp";
-  if (SavePng(tmp, shot) && std::rename(tmp.c_str(), path.c_str()) == 0) {
+  const std::string path = app.desktop.PicturesDir + name;
+  if (SavePng(path, shot))
     PictureStatus(app, "Screenshot saved: " + path);
-  } else {
-    std::remove(tmp.c_str());
+  else
     SetStatus(g, "Can't save " + path);
-  }
 }
 
 void PicturesStep(App& app) {

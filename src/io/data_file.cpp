@@ -460,7 +460,7 @@ void LoadTrain(DataLoad& d) {
     ++d.counts.Dropped;
     d.log.Line("Load Train [" + modelName + "] dropped: " + refusal);
   } else {
-    int slot = NewTrain(d.w, d.log, track, speed, model, size);
+    int slot = NewTrain(d.w, d.log, track, speed, model, size, d.fileSlot);
     bool placed = slot >= 1 && slot <= kMaxSlot - 1 && d.w.Trains[slot];
     ++(placed ? d.counts.Trains : d.counts.Dropped);
     if (placed && d.w.Trains[slot]->Seg) {

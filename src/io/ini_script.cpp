@@ -66,8 +66,13 @@ void LoadBmpCommand(IniRun& r) {
   int32_t slot = r.Number();
   std::string file = r.Text();
   if (r.errors) return;
-  r.ui.ConsolePrint("Exec LoadBmp(" + to_string(slot) + "," + file + ")");
+  // A NUL would cut the name the system opens: show it, and refuse the name.
+  const bool hasNul = file.find('\0') != std::string::npos;
+  std::string shown;
+  for (char c : file) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  r.ui.ConsolePrint("Exec LoadBmp(" + to_string(slot) + "," + shown + ")");
   if (!r.SlotOk(slot)) return;
+  if (hasNul) return r.Fail("can't load " + shown + ": the file name holds a NUL byte");
   int result = LoadBmp(r.w, r.g.DataDir, slot, file);
   if (result == kBitmapOverBudget) r.OverBudget(file);
   else if (result != 0) r.Fail("can't load " + file);

@@ -87,12 +87,8 @@ bool ExportPlan(World& w, const Control& g, const std::string& path, const PlanO
       error = "Nothing to draw: the layout is empty";
       return false;
     }
-    const std::string tmp = path + ".tmp";
     const auto rows = static_cast<int32_t>(std::max<int64_t>(64, kBandPixels / plan.Width));
-    ok = WritePlanPng(w, g, plan, tmp, rows) && std::rename(tmp.c_str(), path.c_str()) == 0;
-    const int why = errno;
-    if (!ok) std::remove(tmp.c_str());
-    errno = why;
+    ok = WritePlanPng(w, g, plan, path, rows);
     result.Pages = 1;
     result.LeftOut = plan.LeftOut;
     summary = PlanSummary(format, opt, result, plan.Width, plan.Height);

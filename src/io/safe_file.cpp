@@ -1,109 +1,11 @@
 #include "io/safe_file.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <mutex>
-
 namespace velmora {
 
-namespace {
-
-// The file a save replaces: path itself, or the file a symbolic link at path leads to
-// (the link stays). `mode` is the permission bits to give the new file; `keepMode` is
-// false for a new file, which then takes the usual 0666 less the umask. False when the
-// save must be refused: a dangling link, something that is not a regular file, or a
-// file the user may not (or has marked not to be) written.
-bool SaveTarget(const std::string& path, std::string& target, mode_t& mode, bool& keepMode) {
-  target = path;
-  keepMode = false;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved) || stat(resolved, &st) != 0) return false;
-    target = resolved;
-  }
-  if (!S_ISREG(st.st_mode)) return false;
-  // Write bits cleared count as read-only even for a user (root) the system would let by.
-  if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return false;
-  mode = st.st_mode & 07777;
-  keepMode = true;
-  return true;
-}
-
-// Creates tmp exclusively, never through an existing name: whatever a crashed save (or
-// anyone else) left under that name is removed first, and the create fails rather than
-// follow a link that appears in between.
-int CreateTemporary(const std::string& tmp) {
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = open(tmp.c_str(), flags, 0666);
-  if (fd < 0 && errno == EEXIST && unlink(tmp.c_str()) == 0) fd = open(tmp.c_str(), flags, 0666);
-  return fd;
-}
-
-bool WriteAll(int fd, const std::string& content) {
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The rename is durable once the directory holding it is synced.
-void SyncDirectoryOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-std::mutex hookMutex;
-BeforeRenameHook beforeRenameHook;  // set only by tests
-
-bool RunBeforeRenameHook(const std::string& tmp, const std::string& target) {
-  BeforeRenameHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    hook = beforeRenameHook;
-  }
-  return !hook || hook(tmp, target);
-}
-
-}  // namespace
-
-void SetBeforeRenameHookForTest(BeforeRenameHook hook) {
-  std::lock_guard<std::mutex> lock(hookMutex);
-  beforeRenameHook = std::move(hook);
-}
-
 bool ReplaceFile(const std::string& path, const std::string& content) {
-  std::string target;
-  mode_t mode = 0;
-  bool keepMode = false;
-  if (!SaveTarget(path, target, mode, keepMode)) return false;
-  const std::string tmp = target + ".tmp";
-  int fd = CreateTemporary(tmp);
-  if (fd < 0) return false;
-  bool ok = (!keepMode || fchmod(fd, mode) == 0) && WriteAll(fd, content) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && !RunBeforeRenameHook(tmp, target)) return false;  // "killed": tmp stays
-  if (ok) ok = std::rename(tmp.c_str(), target.c_str()) == 0;
-  if (ok)
-    SyncDirectoryOf(target);
-  else
-    unlink(tmp.c_str());
-  return ok;
+  return WriteFileSafely(path, [&](std::FILE* f) {
+    return std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  });
 }
 
 void ReportSaveError(Ui& ui, const std::string& path) {

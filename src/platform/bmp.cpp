@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -60,6 +61,10 @@ bool ReadBmpSize(std::FILE* f, BmpSize& size) {
   }
   if (width <= 0 || rows <= 0 || bpp <= 0 || bpp > 32) return false;
   const bool full = Uncompressed(static_cast<uint32_t>(compression));
+  size.BitsPerPixel = static_cast<int32_t>(bpp);
+  size.InfoSize = infoSize;
+  size.PixelOffset = Le32(h + 10);
+  size.Compressed = !full;
   if (width * rows > (full ? kMaxBmpPixels : kMaxRleBmpPixels)) return false;
   if (!full) return true;
   const int64_t stride = (width * bpp + 31) / 32 * 4;
@@ -85,6 +90,103 @@ bool LoadBmpInto(std::FILE* f, Image& img) {
   return true;
 }
 
+namespace {
+
+void Put16(std::vector<uint8_t>& h, size_t at, uint32_t v) {
+  h[at] = static_cast<uint8_t>(v);
+  h[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& h, size_t at, uint32_t v) {
+  Put16(h, at, v & 0xFFFF);
+  Put16(h, at + 2, v >> 16);
+}
+
+// Headers, palettes and masks together are far smaller; a file whose pixels start later
+// is not cut to its corner.
+constexpr uint32_t kMaxPixelOffset = 1u << 20;
+
+// Whether CornerFile can cut a file: uncompressed rows, a header whose size fields it
+// knows (the core header or one of 40 bytes or more), pixels after the headers.
+bool CanCutCorner(const BmpSize& size) {
+  const int64_t offset = size.PixelOffset, infoSize = size.InfoSize;
+  return !size.Compressed && (infoSize == 12 || infoSize >= 40) && offset >= 14 + infoSize &&
+         offset <= kMaxPixelOffset;
+}
+
+// An uncompressed BMP file of just the top-left width x rows pixels of f, whose header
+// ReadBmpSize has judged and CanCutCorner accepts: its header (palette and masks
+// included) with the sizes changed, then the first bytes of each of the file's top
+// `rows` rows. Reads only those rows.
+bool CornerFile(std::FILE* f, const BmpSize& size, int32_t width, int32_t rows,
+                std::vector<uint8_t>& out) {
+  const uint32_t pixelOffset = size.PixelOffset;
+  const bool core = size.InfoSize == 12;
+  const int64_t height = size.Height, fileRows = height < 0 ? -height : height,
+                bpp = size.BitsPerPixel;
+  const int64_t stride = (int64_t{size.Width} * bpp + 31) / 32 * 4,
+                cornerStride = (width * bpp + 31) / 32 * 4;
+  out.assign(pixelOffset + static_cast<size_t>(cornerStride * rows), 0);
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(out.data(), 1, pixelOffset, f) != pixelOffset)
+    return false;
+  Put32(out, 2, static_cast<uint32_t>(out.size()));
+  if (core) {
+    Put16(out, 18, static_cast<uint32_t>(width));
+    Put16(out, 20, static_cast<uint32_t>(rows));
+  } else {
+    Put32(out, 18, static_cast<uint32_t>(width));
+    Put32(out, 22, static_cast<uint32_t>(height < 0 ? -rows : rows));
+    Put32(out, 34, static_cast<uint32_t>(cornerStride * rows));
+  }
+  // The top rows are the file's first ones when it is stored top-down, else its last ones.
+  const int64_t firstRow = height < 0 ? 0 : fileRows - rows;
+  uint8_t* dst = out.data() + pixelOffset;
+  for (int64_t r = 0; r < rows; ++r, dst += cornerStride) {
+    if (std::fseek(f, static_cast<long>(pixelOffset + (firstRow + r) * stride), SEEK_SET) != 0 ||
+        std::fread(dst, 1, static_cast<size_t>(cornerStride), f) !=
+            static_cast<size_t>(cornerStride))
+      return false;
+  }
+  return true;
+}
+
+// Copies the top-left img.Width x img.Height pixels of a loaded surface into img.
+bool CopyCorner(SDL_Surface* loaded, Image& img) {
+  if (loaded->w < img.Width || loaded->h < img.Height) return false;
+  // Straight into img's memory, converted as SDL_ConvertSurfaceFormat would (no blending).
+  SurfacePtr corner(SDL_CreateRGBSurfaceWithFormatFrom(img.Pixels.data(), img.Width, img.Height, 32,
+                                                       img.Pitch, SDL_PIXELFORMAT_XRGB8888));
+  if (!corner || SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) != 0) return false;
+  SDL_Rect rect{0, 0, img.Width, img.Height};
+  if (SDL_BlitSurface(loaded, &rect, corner.get(), nullptr) != 0) return false;
+  for (uint32_t& p : img.Pixels) p &= 0xFFFFFF;
+  return true;
+}
+
+}  // namespace
+
+bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img) {
+  BmpSize size;
+  if (!ReadBmpSize(f, size)) return false;
+  const int32_t rows = size.Height < 0 ? -size.Height : size.Height;
+  const int32_t width = std::min(size.Width, maxWidth), height = std::min(rows, maxHeight);
+  SDL_RWops* rw;
+  std::vector<uint8_t> corner;
+  // Anything else is decoded whole (at most kMaxBmpPixels) and its corner copied out.
+  if ((width == size.Width && height == rows) || !CanCutCorner(size)) {
+    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+    rw = SDL_RWFromFP(f, SDL_FALSE);
+  } else {
+    if (!CornerFile(f, size, width, height, corner)) return false;
+    rw = SDL_RWFromConstMem(corner.data(), static_cast<int>(corner.size()));
+  }
+  if (!rw) return false;
+  SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
+  corner = {};
+  if (!loaded) return false;
+  img = Image(width, height);
+  return CopyCorner(loaded.get(), img);
+}
+
 bool LoadBmpInto(const std::string& path, Image& img) {
   std::FILE* f = OpenRegularFile(path);
   if (!f) return false;
@@ -105,7 +207,10 @@ bool SaveBmp24(const std::string& path, const Image& img) {
       row[3 * x + 2] = static_cast<uint8_t>(src[x]);
     }
   }
-  return SDL_SaveBMP(s.get(), path.c_str()) == 0;
+  return WriteFileSafely(path, [&](std::FILE* f) {
+    SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
+    return rw && SDL_SaveBMP_RW(s.get(), rw, 1) == 0;
+  });
 }
 
 bool SavePng(const std::string& path, const Image& img) {
@@ -124,9 +229,11 @@ bool SavePng(const std::string& path, const Image& img) {
       rgb[i + 2] = static_cast<uint8_t>(src[x]);
     }
   }
-  int ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
+  return WriteFileSafely(path, [&](std::FILE* f) {
+    const int ok = png_image_write_to_stdio(&png, f, 0, rgb.data(), 0, nullptr);
+    png_image_free(&png);
+    return ok != 0;
+  });
 }
 
 }  // namespace velmora

@@ -13,6 +13,10 @@ namespace velmora {
 struct BmpSize {
   int32_t Width = 0;
   int32_t Height = 0;
+  int32_t BitsPerPixel = 0;
+  uint32_t InfoSize = 0;     // bytes of the info header (12: the old core header)
+  uint32_t PixelOffset = 0;  // where the pixel rows start
+  bool Compressed = false;   // rows not stored in full (run-length coded and the like)
 };
 // Reads the header of an open BMP file and judges it before anything the size of the
 // image is allocated: false when it is not a BMP, claims no pixels or more than
@@ -26,9 +30,15 @@ inline constexpr int64_t kMaxRleBmpPixels = int64_t{16} << 20;  // 4096 x 4096
 // opens regular files only.
 bool LoadBmpInto(std::FILE* f, Image& img);
 bool LoadBmpInto(const std::string& path, Image& img);
-// Writes img as a 24-bit BMP. False on failure.
+// Loads the top-left corner of a BMP file, at most maxWidth x maxHeight pixels, into img
+// (made that size), as LoadBmpInto would load those pixels. The header is judged by
+// ReadBmpSize first. Of an uncompressed file only the corner's rows are read and decoded,
+// so memory follows the corner, not the file; a compressed file (at most kMaxRleBmpPixels)
+// or one with a rare short OS/2 header is decoded whole and the corner copied out.
+bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img);
+// Write img as a 24-bit BMP or an RGB PNG, through the safe replace of WriteFileSafely.
+// False on failure; path is then untouched.
 bool SaveBmp24(const std::string& path, const Image& img);
-// Writes img as an RGB PNG. False on failure.
 bool SavePng(const std::string& path, const Image& img);
 
 }  // namespace velmora

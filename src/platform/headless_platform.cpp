@@ -9,6 +9,7 @@
 
 #include "platform/bmp.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace velmora {
 
@@ -39,6 +40,18 @@ bool ParseInt(const std::string& s, long lo, long hi, int& out) {
   return true;
 }
 
+// The words of a line, split at white space as a stream would split them.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  const char* kSpace = " \t\n\v\f\r";
+  for (size_t at = text.find_first_not_of(kSpace); at != std::string::npos;) {
+    const size_t end = text.find_first_of(kSpace, at);
+    words.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? end : text.find_first_not_of(kSpace, end);
+  }
+  return words;
+}
+
 }  // namespace
 
 std::string ScriptKeyName(const std::string& code) {
@@ -61,78 +74,171 @@ std::vector<std::string> KeysForName(const std::string& name) {
   return {};
 }
 
+ScriptLine ParseScriptLine(std::string line, int lineNo, ScriptCommand& c, std::string& error) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line[start] == '#') return ScriptLine::Nothing;
+  std::string body = line.substr(start);
+  std::vector<std::string> args = Words(body);
+  const std::string cmd = args.empty() ? std::string() : args.front();
+  if (!args.empty()) args.erase(args.begin());
+  c = ScriptCommand();
+  c.Line = lineNo;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(lineNo) + ": " + why + ": " + body;
+    return ScriptLine::Error;
+  };
+  if (cmd == "pass") {
+    c.kind = ScriptCommand::Kind::Pass;
+    if (args.size() != 1 || !ParseInt(args[0], 0, 100000000, c.Count))
+      return fail("expected 'pass N' with N >= 0");
+  } else if (cmd == "key") {
+    c.kind = ScriptCommand::Kind::Keys;
+    if (args.size() != 1) return fail("expected 'key K'");
+    c.Keys = KeysForName(args[0]);
+    if (c.Keys.empty()) return fail("unknown key name");
+  } else if (cmd == "text") {
+    c.kind = ScriptCommand::Kind::Keys;
+    size_t at = body.find("text") + 4;
+    if (at < body.size() && body[at] == ' ') ++at;
+    int skipped = 0;
+    c.Keys = Cp437Keys(body.substr(std::min(at, body.size())), &skipped);
+    if (skipped) return fail("text holds a character outside code page 437");
+    if (c.Keys.empty()) return fail("expected 'text S'");
+  } else if (cmd == "mouse") {
+    c.kind = ScriptCommand::Kind::Mouse;
+    if (args.size() == 1 && args[0] == "out") {
+      c.Mouse.X = c.Mouse.Y = -1;
+    } else if ((args.size() == 2 || args.size() == 3) &&
+               ParseInt(args[0], 0, kWindowWidth - 1, c.Mouse.X) &&
+               ParseInt(args[1], 0, kWindowHeight - 1, c.Mouse.Y) &&
+               (args.size() == 2 || ParseInt(args[2], 0, 7, c.Mouse.Buttons))) {
+    } else {
+      return fail("expected 'mouse X Y [B]' inside the 640 x 480 window, or 'mouse out'");
+    }
+  } else if (cmd == "wheel") {
+    c.kind = ScriptCommand::Kind::Wheel;
+    if (args.size() != 1 || !ParseInt(args[0], -1000000, 1000000, c.Count))
+      return fail("expected 'wheel N'");
+  } else if (cmd == "screenshot") {
+    c.kind = ScriptCommand::Kind::Screenshot;
+    if (args.size() != 1) return fail("expected 'screenshot FILE'");
+    c.File = args[0];
+    auto endsWith = [&](const char* ext) {
+      return c.File.size() > 4 && c.File.compare(c.File.size() - 4, 4, ext) == 0;
+    };
+    if (!endsWith(".bmp") && !endsWith(".png"))
+      return fail("screenshot file must end in .bmp or .png");
+  } else {
+    return fail("unknown command");
+  }
+  return ScriptLine::Command;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
   std::istringstream in(text);
   std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::string body = line.substr(start);
-    std::istringstream words(body);
-    std::string cmd;
-    words >> cmd;
-    std::vector<std::string> args;
-    for (std::string w; words >> w;) args.push_back(w);
-    ScriptCommand c;
-    c.Line = lineNo;
-    auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(lineNo) + ": " + why + ": " + body;
-      return false;
-    };
-    if (cmd == "pass") {
-      c.kind = ScriptCommand::Kind::Pass;
-      if (args.size() != 1 || !ParseInt(args[0], 0, 100000000, c.Count))
-        return fail("expected 'pass N' with N >= 0");
-    } else if (cmd == "key") {
-      c.kind = ScriptCommand::Kind::Keys;
-      if (args.size() != 1) return fail("expected 'key K'");
-      c.Keys = KeysForName(args[0]);
-      if (c.Keys.empty()) return fail("unknown key name");
-    } else if (cmd == "text") {
-      c.kind = ScriptCommand::Kind::Keys;
-      size_t at = body.find("text") + 4;
-      if (at < body.size() && body[at] == ' ') ++at;
-      int skipped = 0;
-      c.Keys = Cp437Keys(body.substr(std::min(at, body.size())), &skipped);
-      if (skipped) return fail("text holds a character outside code page 437");
-      if (c.Keys.empty()) return fail("expected 'text S'");
-    } else if (cmd == "mouse") {
-      c.kind = ScriptCommand::Kind::Mouse;
-      if (args.size() == 1 && args[0] == "out") {
-        c.Mouse.X = c.Mouse.Y = -1;
-      } else if ((args.size() == 2 || args.size() == 3) &&
-                 ParseInt(args[0], 0, kWindowWidth - 1, c.Mouse.X) &&
-                 ParseInt(args[1], 0, kWindowHeight - 1, c.Mouse.Y) &&
-                 (args.size() == 2 || ParseInt(args[2], 0, 7, c.Mouse.Buttons))) {
-      } else {
-        return fail("expected 'mouse X Y [B]' inside the 640 x 480 window, or 'mouse out'");
-      }
-    } else if (cmd == "wheel") {
-      c.kind = ScriptCommand::Kind::Wheel;
-      if (args.size() != 1 || !ParseInt(args[0], -1000000, 1000000, c.Count))
-        return fail("expected 'wheel N'");
-    } else if (cmd == "screenshot") {
-      c.kind = ScriptCommand::Kind::Screenshot;
-      if (args.size() != 1) return fail("expected 'screenshot FILE'");
-      c.File = args[0];
-      auto endsWith = [&](const char* ext) {
-        return c.File.size() > 4 && c.File.compare(c.File.size() - 4, 4, ext) == 0;
-      };
-      if (!endsWith(".bmp") && !endsWith(".png")) return fail("screenshot file must end in .bmp or .png");
-    } else {
-      return fail("unknown command");
+  ScriptCommand c;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    switch (ParseScriptLine(line, lineNo, c, error)) {
+      case ScriptLine::Nothing:
+        break;
+      case ScriptLine::Command:
+        out.push_back(std::move(c));
+        break;
+      case ScriptLine::Error:
+        return false;
     }
-    out.push_back(std::move(c));
   }
   return true;
 }
 
+namespace {
+
+// The next line of a script file without its LF, or false at its end (or on a line
+// past kMaxScriptLine, which sets `tooLong`).
+bool ReadScriptLine(std::FILE* f, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  int ch;
+  while ((ch = getc_unlocked(f)) != EOF && ch != '\n') {
+    if (line.size() == kMaxScriptLine) return tooLong = true, false;
+    line.push_back(static_cast<char>(ch));
+  }
+  return ch != EOF || !line.empty();
+}
+
+}  // namespace
+
+ScriptFile::ScriptFile(std::FILE* file) : file_(file) {}
+
+ScriptFile::~ScriptFile() {
+  if (file_) std::fclose(file_);
+}
+
+std::unique_ptr<ScriptFile> ScriptFile::Open(const std::string& path, std::string& error) {
+  std::FILE* f = OpenRegularFile(path);
+  if (!f) {
+    error = "cannot read script " + path + " (it must be a readable regular file)";
+    return nullptr;
+  }
+  std::unique_ptr<ScriptFile> script(new ScriptFile(f));
+  // Every line is checked before the first runs, as for a script held in memory.
+  ScriptCommand c;
+  while (script->Next(c, error)) {
+  }
+  if (!error.empty() || std::ferror(f) || std::fseek(f, 0, SEEK_SET) != 0) {
+    error = error.empty() ? "cannot read script " + path : path + ": " + error;
+    return nullptr;
+  }
+  script->lineNo_ = 0;
+  return script;
+}
+
+bool ScriptFile::Next(ScriptCommand& c, std::string& error) {
+  std::string line;
+  bool tooLong = false;
+  while (ReadScriptLine(file_, line, tooLong)) {
+    switch (ParseScriptLine(line, ++lineNo_, c, error)) {
+      case ScriptLine::Nothing:
+        break;
+      case ScriptLine::Command:
+        return true;
+      case ScriptLine::Error:
+        return false;
+    }
+  }
+  if (tooLong)
+    error = "line " + std::to_string(lineNo_ + 1) + " is longer than " +
+            std::to_string(kMaxScriptLine) + " characters";
+  return false;
+}
+
+const ScriptCommand* HeadlessPlatform::Peek() {
+  if (!file_) return next_ < script_.size() ? &script_[next_] : nullptr;
+  if (!havePending_ && !fileEnded_) {
+    std::string error;
+    havePending_ = file_->Next(pending_, error);
+    fileEnded_ = !havePending_;
+    if (!error.empty()) {  // the file changed since it was checked
+      std::fprintf(stderr, "velmora: script %s\n", error.c_str());
+      failed_ = true;
+    }
+  }
+  return havePending_ ? &pending_ : nullptr;
+}
+
+void HeadlessPlatform::Advance() {
+  if (file_)
+    havePending_ = false;
+  else
+    ++next_;
+}
+
 bool HeadlessPlatform::Step(bool allowPass) {
-  if (next_ >= script_.size()) return false;
-  const ScriptCommand& c = script_[next_];
+  const ScriptCommand* next = Peek();
+  if (!next) return false;
+  const ScriptCommand& c = *next;
   switch (c.kind) {
     case ScriptCommand::Kind::Pass:
       if (!allowPass) return false;
@@ -156,7 +262,7 @@ bool HeadlessPlatform::Step(bool allowPass) {
       Screenshot(c.File);
       break;
   }
-  ++next_;
+  Advance();
   return true;
 }
 
@@ -166,8 +272,8 @@ void HeadlessPlatform::BeginPass() {
     if (passesLeft_ > 0) return;
   }
   // Run lines up to and including the next "pass N" (N > 0), which this pass starts.
-  while (next_ < script_.size()) {
-    bool isPass = script_[next_].kind == ScriptCommand::Kind::Pass;
+  while (const ScriptCommand* next = Peek()) {
+    bool isPass = next->kind == ScriptCommand::Kind::Pass;
     Step(true);
     if (isPass && passesLeft_ > 0) return;
   }
@@ -176,8 +282,8 @@ void HeadlessPlatform::BeginPass() {
 std::string HeadlessPlatform::ReadKey(bool modal) {
   if (keys_.empty() && modal) {
     // A modal wait runs further script lines (passing over "pass") until a key arrives.
-    while (keys_.empty() && next_ < script_.size()) {
-      if (!Step(false)) ++next_;
+    while (keys_.empty() && Peek()) {
+      if (!Step(false)) Advance();
     }
   }
   if (!keys_.empty()) {
@@ -188,7 +294,7 @@ std::string HeadlessPlatform::ReadKey(bool modal) {
   // The script is exhausted when no line is left and (for the main loop's read) no pass
   // of the last batch is still to run; a modal wait cannot run passes, so for it an empty
   // queue at the end of the script is always the end.
-  bool exhausted = next_ >= script_.size() && (modal || passesLeft_ <= 1);
+  bool exhausted = !Peek() && (modal || passesLeft_ <= 1);
   return exhausted ? std::string("\x1b") : std::string();
 }
 

@@ -13,6 +13,7 @@
 //   screenshot FILE   write the window as BMP (.bmp) or PNG (.png)
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -31,8 +32,33 @@ struct ScriptCommand {
   std::string File;               // Screenshot
 };
 
+// Parses one line of a script (lineNo counts from 1): a command, nothing (a blank line
+// or a comment), or an error naming the line in `error`.
+enum class ScriptLine { Command, Nothing, Error };
+ScriptLine ParseScriptLine(std::string line, int lineNo, ScriptCommand& c, std::string& error);
 // Parses a whole script. On the first malformed line returns false with `error` naming it.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+// A script read from its file a line at a time as it runs, so that its memory is bounded
+// by its longest line (at most kMaxScriptLine bytes), whatever the file's size.
+inline constexpr size_t kMaxScriptLine = size_t{1} << 20;
+class ScriptFile {
+ public:
+  ~ScriptFile();
+  ScriptFile(const ScriptFile&) = delete;
+  ScriptFile& operator=(const ScriptFile&) = delete;
+
+  // Opens a script (a regular file) and checks every line of it before anything runs.
+  // nullptr with `error` set when it cannot be read or a line is malformed.
+  static std::unique_ptr<ScriptFile> Open(const std::string& path, std::string& error);
+  // The next command; false at the end of the file, or with `error` set at a bad line.
+  bool Next(ScriptCommand& c, std::string& error);
+
+ private:
+  explicit ScriptFile(std::FILE* file);
+  std::FILE* file_;
+  int lineNo_ = 0;  // lines read so far
+};
 // The key codes a `key` word queues (ShiftTab gives two); empty when unknown.
 std::vector<std::string> KeysForName(const std::string& name);
 // The `key` word for a key code; "" when a script cannot express it. ShiftTab names the
@@ -51,17 +77,28 @@ class HeadlessPlatform : public Platform {
   double Timer() override { return clock_; }
   void Sleep(int ms) override { clock_ += ms / 1000.0; }
 
+  // Runs the commands of a script file, read as they are needed, in place of the ones
+  // given to the constructor.
+  void RunScriptFile(std::unique_ptr<ScriptFile> script) { file_ = std::move(script); }
+
   bool PointerVisible() const { return pointerVisible_; }
-  // Set when a screenshot could not be written (reported on stderr as well).
+  // Set when a screenshot could not be written or the script file could not be read
+  // (reported on stderr as well).
   bool Failed() const { return failed_; }
 
  private:
   // Executes one script line; a Pass line is executed only when `allowPass`.
   // Returns false at the end of the script or at a Pass line that was not executed.
   bool Step(bool allowPass);
+  // The next script command (nullptr at the end) and the move past it.
+  const ScriptCommand* Peek();
+  void Advance();
   void Screenshot(const std::string& file);
 
-  std::vector<ScriptCommand> script_;
+  std::vector<ScriptCommand> script_;  // a script held in memory, or
+  std::unique_ptr<ScriptFile> file_;   // one read as it runs
+  ScriptCommand pending_;              // file_: the command Peek read
+  bool havePending_ = false, fileEnded_ = false;
   size_t next_ = 0;          // next script line to execute
   int passesLeft_ = 0;       // passes still to run before reading more lines
   std::deque<std::string> keys_;

@@ -28,8 +28,7 @@ void PngStream::Release() {
     png_destroy_write_struct(&png, info ? &info : nullptr);
   }
   png_ = info_ = nullptr;
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_.Abandon();
 }
 
 bool PngStream::Open(const std::string& path, int32_t width, int32_t height) {
@@ -40,14 +39,13 @@ bool PngStream::Open(const std::string& path, int32_t width, int32_t height) {
   height_ = height;
   if (width <= 0 || height <= 0) return failed_ = true, false;
   rgb_.assign(static_cast<size_t>(width) * 3, 0);
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return failed_ = true, false;
+  if (!file_.Begin(path)) return failed_ = true, false;
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
   if (!png_) return failed_ = true, false;
   info_ = png_create_info_struct(Png(png_));
   if (!info_) return failed_ = true, false;
   if (setjmp(png_jmpbuf(Png(png_)))) return failed_ = true, false;
-  png_init_io(Png(png_), file_);
+  png_init_io(Png(png_), file_.File());
   png_set_IHDR(Png(png_), Info(info_), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(Png(png_), Info(info_));
@@ -83,12 +81,7 @@ bool PngStream::WriteEnd() {
 }
 
 bool PngStream::Finish() {
-  bool ok = !failed_ && png_ && written_ == height_ && WriteEnd();
-  if (file_) {
-    ok = std::fflush(file_) == 0 && ok;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-  }
+  bool ok = !failed_ && png_ && written_ == height_ && WriteEnd() && file_.Commit();
   Release();
   failed_ = !ok;
   return ok;

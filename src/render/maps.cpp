@@ -57,13 +57,12 @@ int LoadBmp(World& w, const std::string& dataDir, int slot, const std::string& f
   std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(dataDir + fileName));
   BmpSize size;
   if (!file || !ReadBmpSize(file.get(), size)) return 1;
-  const int32_t rows = size.Height < 0 ? -size.Height : size.Height;
   if (!StoreFits(w, b, std::min(size.Width, kBitmapCapacity))) return kBitmapOverBudget;
 
-  Image img(size.Width, rows);
-  if (!LoadBmpInto(file.get(), img)) return 1;
-  const int32_t wUse = std::min(img.Width, kBitmapCapacity);
-  const int32_t hUse = std::min(img.Height, kBitmapCapacity);
+  // Only the part kept is decoded: a file far larger than a bitmap costs little more.
+  Image img;
+  if (!LoadBmpCorner(file.get(), kBitmapCapacity, kBitmapCapacity, img)) return 1;
+  const int32_t wUse = img.Width, hUse = img.Height;
   Reserve(b, wUse);
   for (int32_t y = 0; y < hUse; ++y)
     for (int32_t x = 0; x < wUse; ++x)

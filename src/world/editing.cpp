@@ -105,8 +105,10 @@ void DeleteItem(World& w, const Log& log, Control& g, int index) {
   log.Line("  ok");
 }
 
-int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, int32_t size) {
-  const int i = LowestEmptySlot(w.Trains, 1, kMaxSlot - 1);
+int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, int32_t size,
+             int wanted) {
+  const bool wantedFree = wanted >= 1 && wanted <= kMaxSlot - 1 && !w.Trains[wanted];
+  const int i = wantedFree ? wanted : LowestEmptySlot(w.Trains, 1, kMaxSlot - 1);
   if (i == 0) {
     log.Line("New Train(" + std::to_string(kMaxSlot) + ") Error - Too much trains");
     return kMaxSlot;

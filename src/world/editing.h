@@ -14,8 +14,11 @@ namespace velmora {
 void CreateItem(World& w, const Log& log, int index, int32_t ax, int32_t ay, int32_t bx,
                 int32_t by, int32_t model, int32_t color, int32_t scaleType);
 void DeleteItem(World& w, const Log& log, Control& g, int index);
-// Returns the slot tried (1000 when the table is full); the slot may be left empty.
-int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, int32_t size);
+// Returns the slot tried (1000 when the table is full); the slot may be left empty. The
+// train takes `wanted` when that slot (1..999) is free (a load gives the slot the file
+// names), else the lowest free one; the log names the slot it takes.
+int NewTrain(World& w, const Log& log, int track, int32_t speed, int32_t model, int32_t size,
+             int wanted = 0);
 void DeleteTrain(World& w, const Log& log, Control& g, View& v, int index);
 void DeleteTrack(World& w, const Log& log, Control& g, View& v, int index);
 void CleanupWorld(World& w, const Log& log, Control& g, View& v, Ui& ui);
