@@ -1,6 +1,8 @@
 // Session recording: a session read through the recorder, replayed from the written
 // script on the headless backend, must hand the program the same input pass for pass.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -124,6 +126,24 @@ TEST(RecorderTest, ReplayHandsTheProgramTheSameInputPassForPass) {
   ASSERT_TRUE(ParseScript(script, commands, error)) << error << "\n" << script;
   HeadlessPlatform replay(std::move(commands));
   EXPECT_EQ(RunSession(replay), recorded) << script;
+}
+
+// The recording is written as the program runs: a link planted at its name is not written
+// through and a FIFO there does not stop the program; an old recording is emptied.
+TEST(RecorderTest, RecordingNeverWritesThroughALinkOrWaitsOnAFifo) {
+  test::TempDir dir;
+  const std::string victim = dir.File("victim.txt"), file = dir.File("session.txt");
+  test::WriteFile(victim, "keep");
+  ASSERT_EQ(symlink(victim.c_str(), file.c_str()), 0);
+  EXPECT_FALSE(MakeRecordingPlatform(LiveSession(), file));
+  EXPECT_EQ(test::ReadFile(victim), "keep");
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_FALSE(MakeRecordingPlatform(LiveSession(), file));
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  test::WriteFile(file, "an older, longer recording");
+  EXPECT_TRUE(MakeRecordingPlatform(LiveSession(), file));
+  EXPECT_EQ(test::ReadFile(file).find("older"), std::string::npos);
 }
 
 TEST(RecorderTest, ScriptShapeModalKeysAndShiftTab) {

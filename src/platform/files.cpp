@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace velmora {
@@ -76,6 +77,35 @@ bool RunBeforeRenameHook(const std::string& tmp, const std::string& target) {
 }
 
 }  // namespace
+
+std::FILE* CreatePlainFile(const std::string& path, std::string& why) {
+  if (path.find('\0') != std::string::npos) {
+    why = "the name holds a NUL byte";
+    return nullptr;
+  }
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = S_ISLNK(st.st_mode) ? "a link is there" : "not a regular file";
+    return nullptr;
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = errno == ELOOP ? "a link is there" : errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    return nullptr;
+  }
+  // What was found between the look and the open counts too; only then is it emptied.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    why = "not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    why = std::strerror(errno);
+    close(fd);
+  }
+  return f;
+}
 
 std::FILE* OpenRegularFile(const std::string& path) {
   if (path.find('\0') != std::string::npos) return nullptr;  // the system would cut the name

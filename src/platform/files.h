@@ -18,6 +18,11 @@ std::FILE* OpenRegularFile(const std::string& path);
 // be opened or read.
 bool ReadRegularFile(const std::string& path, std::string& text);
 
+// Creates (or empties) path for a file written as the program runs, such as a recording
+// of its input: never through a symbolic link, never waiting on a FIFO, a regular file
+// only. nullptr with `why` set (the system's reason, or what was found there) otherwise.
+std::FILE* CreatePlainFile(const std::string& path, std::string& why);
+
 // One replacement in progress. Begin opens the temporary file, File() is written, and
 // Commit renames it into place. Dropped without a Commit (or after a failed one) the
 // temporary file is removed and the file is untouched.

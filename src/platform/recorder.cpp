@@ -13,6 +13,8 @@
 // found no key are not counted: the replay hands the key at once and never makes them.
 #include "platform/recorder.h"
 
+#include "platform/files.h"
+
 #include "platform/headless_platform.h"
 
 #include <algorithm>
@@ -126,9 +128,10 @@ class RecordingPlatform : public Platform {
 
 std::unique_ptr<Platform> MakeRecordingPlatform(std::unique_ptr<Platform> inner,
                                                 const std::string& file) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::string why;
+  std::FILE* out = CreatePlainFile(file, why);
   if (!out) {
-    std::fprintf(stderr, "velmora: cannot create recording %s\n", file.c_str());
+    std::fprintf(stderr, "velmora: cannot create recording %s: %s\n", file.c_str(), why.c_str());
     return nullptr;
   }
   return std::make_unique<RecordingPlatform>(std::move(inner), out);
