@@ -28,7 +28,7 @@ constexpr const char* kSeparator = "####################################";
 constexpr size_t kDescriptionPiece = 32;
 constexpr uint32_t kColorMask = 0xFFFFFF;
 // A loaded track whose expanded description is longer than this is refused (memory).
-constexpr size_t kMaxExpandedDescription = 200000;
+constexpr int64_t kMaxExpandedDescription = 200000;
 
 // [SECTION] Writing
 
@@ -355,7 +355,8 @@ void LoadTrack(DataLoad& d) {
     d.log.Line("Load Track [" + name + "] - no free track slot, not built.");
     return;
   }
-  size_t expanded = ExpandDescription(desc).size();
+  // Measured before it is built: a few lines of "f9*99" would expand to gigabytes.
+  const int64_t expanded = ExpandedLength(desc);
   if (expanded > kMaxExpandedDescription) {
     ++d.counts.Dropped;
     d.log.Line("Load Track [" + name + "] - description too long (" + to_string(expanded) +
