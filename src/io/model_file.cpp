@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/data_file.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kSeparator = "####################################";
 constexpr size_t kBytesPerLine = 16;
 
-void AppendCodeLines(std::string& out, const std::string& code) {
+void AppendCodeLines(std::string& out, std::string_view code) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (size_t pos = 0; pos < code.size(); pos += kBytesPerLine) {
     out += "  ";
@@ -128,11 +129,10 @@ void AppendHeader(std::string& out) {
   for (const char* line : {kSeparator, "#", "# velmora vector model file", "#", kSeparator, ""})
     out.append(line).append("\r\n");
 }
-void AppendBlock(std::string& out, const Model& m) {
+void AppendBlockStart(std::string& out, const Model& m) {
   out.append("\r\nmodel\r\n  ").append(m.Name).append("\r\n");
-  AppendCodeLines(out, m.Code);
-  out.append("endmodel\r\n");
 }
+constexpr const char* kBlockEnd = "endmodel\r\n";
 
 std::vector<const Model*> TableModels(const World& w) {
   std::vector<const Model*> models;
@@ -145,20 +145,34 @@ std::vector<const Model*> TableModels(const World& w) {
 std::string ModelFileText(const std::vector<const Model*>& models) {
   std::string out;
   AppendHeader(out);
-  for (const Model* m : models)
-    if (m && !m->Code.empty()) AppendBlock(out, *m);
+  for (const Model* m : models) {
+    if (!m || m->Code.empty()) continue;
+    AppendBlockStart(out, *m);
+    AppendCodeLines(out, m->Code);
+    out += kBlockEnd;
+  }
   return out;
 }
 
 bool WriteModelFile(std::FILE* file, const std::vector<const Model*>& models) {
-  std::string text;  // one block at a time
+  constexpr size_t kChunk = 256 * kBytesPerLine;  // code bytes per write: 256 lines
+  std::string text;
+  bool ok = true;
+  auto write = [&] {
+    ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    text.clear();
+  };
   AppendHeader(text);
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  write();
   for (const Model* m : models) {
     if (!m || m->Code.empty()) continue;
-    text.clear();
-    AppendBlock(text, *m);
-    ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    AppendBlockStart(text, *m);
+    for (size_t pos = 0; pos < m->Code.size(); pos += kChunk) {
+      AppendCodeLines(text, std::string_view(m->Code).substr(pos, kChunk));
+      write();
+    }
+    text += kBlockEnd;
+    write();
   }
   return ok;
 }
