@@ -109,9 +109,9 @@ std::string TrackDescription(const Track& track) {
   std::string desc;
   size_t left = track.Segments.size();  // bounds the walk even on damaged links
   for (const TrackSegment* s = track.First; s && left > 0; s = s->BuildNext, --left) {
-    desc += s->Symbol;
+    desc.append(std::string_view(s->Symbol));
     if (!s->SigF.empty() || !s->SigR.empty() || s->Symbol == "s")
-      desc += "(" + s->SigF + "," + s->SigR + ")";
+      desc.append("(").append(s->SigF.str()).append(",").append(s->SigR.str()).append(")");
     if (s == track.Last) break;
   }
   if (track.First && track.Last && StraightNext(*track.Last) == track.First) desc += "c";
@@ -346,15 +346,15 @@ void LoadVersion(DataLoad& d) {
 // it holds.
 void DropGroupCharacters(DataLoad& d, Track& track) {
   for (const auto& seg : track.Segments) {
-    for (std::string* text : {&seg->SigF, &seg->SigR}) {
-      if (text->find_first_of(",()") == std::string::npos) continue;
+    for (SignalString* text : {&seg->SigF, &seg->SigR}) {
+      if (text->str().find_first_of(",()") == std::string::npos) continue;
       std::string kept;
-      for (char c : *text)
+      for (char c : text->str())
         if (c != ',' && c != '(' && c != ')') kept += c;
       d.log.Line("Load Track [" + track.Name + "] segment " + to_string(seg->Index) +
-                 (text == &seg->SigF ? ": forward" : ": reverse") + " signal \"" + *text +
+                 (text == &seg->SigF ? ": forward" : ": reverse") + " signal \"" + text->str() +
                  "\" loaded as \"" + kept + "\" (\",\", \"(\" and \")\" are not kept)");
-      *text = std::move(kept);
+      *text = kept;
     }
   }
 }
