@@ -30,10 +30,11 @@ std::ostream& operator<<(std::ostream& out, const SignalString& text) { return o
 #if VELMORA_SEGMENT_POOL
 namespace {
 // Lives as long as the program (never destroyed, so no segment outlives it); blocks of
-// deleted segments are reused by new ones.
+// deleted segments are reused by new ones. Chunks of up to 65536 segments (5.8 MB) keep
+// the pool's search short; the pages of a chunk not yet used are never touched.
 std::pmr::memory_resource& SegmentPool() {
   static auto* pool = new std::pmr::synchronized_pool_resource(
-      std::pmr::pool_options{4096, sizeof(TrackSegment)});
+      std::pmr::pool_options{65536, sizeof(TrackSegment)});
   return *pool;
 }
 }  // namespace
