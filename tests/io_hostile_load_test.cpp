@@ -208,7 +208,8 @@ TEST(HostileLoad, SignalTextsKeepNoGroupCharacters) {
 }
 
 TEST(HostileLoad, AFileWithoutRecordsSaysSo) {
-  const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0\x01\0\0\0", 20);
+  static constexpr char kElf[] = "\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0\x01\0\0\0";
+  const std::string binary(kElf, sizeof kElf - 1);
   for (const std::string& text : {binary, std::string(300, '\r'), std::string(300, '\0'),
                                   std::string("track Big\rtrackend\r")}) {
     DataFileFixture f;
