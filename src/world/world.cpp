@@ -5,6 +5,9 @@
 
 namespace velmora {
 
+// A world near its budget is mostly segments: a field added here costs megabytes.
+static_assert(sizeof(void*) != 8 || sizeof(TrackSegment) == 88, "TrackSegment grew past 88 bytes");
+
 const std::string& SignalString::Empty() {
   static const std::string empty;
   return empty;
