@@ -1,6 +1,8 @@
 // LoadDataFile on the input, over a world that holds the built-in models and tracks so
-// records naming them take effect; then the world is saved again.
+// records naming them take effect; then the world is saved again. No loaded signal text
+// holds a character that would end its group when saved.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "fuzz_files.h"
@@ -22,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   View v;
   NullUi ui;
   LoadDataFile(*w, log, g, v, ui, "in.txt");
+  for (const auto& track : w->Tracks) {
+    if (!track) continue;
+    for (const auto& seg : track->Segments)
+      for (const SignalString* text : {&seg->SigF, &seg->SigR})
+        if (text->str().find_first_of(",()") != std::string::npos) std::abort();
+  }
   SaveDataFile(*w, g, v, ui);
   return 0;
 }

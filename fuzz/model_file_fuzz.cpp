@@ -1,10 +1,13 @@
 // LoadModelFile on the input, over the built-in models; then the models are saved again.
+// No input brings the models past their code budget.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "fuzz_files.h"
 #include "io/model_file.h"
 #include "models/builders.h"
+#include "models/model_code.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora;
@@ -16,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.DataDir = fuzz::ScratchDir();
   NullUi ui;
   LoadModelFile(*w, g, ui, "in.txt");
+  if (ModelCodeBytes(*w) > kMaxModelCodeBytes) std::abort();
   SaveModelFile(*w, g, ui);
   return 0;
 }

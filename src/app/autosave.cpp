@@ -17,9 +17,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -39,73 +43,142 @@ namespace {
 
 constexpr const char* kManifestTitle = "velmora autosave pair";
 
-std::string ModelText(const World& w) {
+std::vector<const Model*> TableModels(const World& w) {
   std::vector<const Model*> models;
   for (const auto& m : w.Models) models.push_back(m.get());
-  return ModelFileText(models);
+  return models;
 }
 
-uint32_t Checksum(const std::string& text) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  for (size_t at = 0; at < text.size();) {
-    const uInt part = static_cast<uInt>(std::min<size_t>(text.size() - at, 1u << 30));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data() + at), part);
-    at += part;
+// Whether a line of a file text, trimmed, starts with one of `starts` (given in lower
+// case; any letter case matches) and, when `whole` is not 0, is exactly `whole` long.
+bool LineCounts(std::string_view line, std::span<const std::string_view> starts, size_t whole) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+    line.remove_suffix(1);
+  if (whole != 0 && line.size() != whole) return false;
+  for (std::string_view start : starts) {
+    if (line.size() < start.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < start.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(line[i])) == start[i];
+    if (same) return true;
   }
-  return static_cast<uint32_t>(crc);
+  return false;
 }
 
-// "NAME SIZE CRC32" (decimal size, 8 hexadecimal digits).
-std::string ManifestLine(const char* name, const std::string& text) {
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08x", Checksum(text));
-  return std::string(name) + " " + std::to_string(text.size()) + " " + crc + "\r\n";
-}
+// The record lines of each file of the pair: the "# Kind N" line before each record of
+// the data file, the "model" line of each model of the model file.
+constexpr std::string_view kDataRecordStarts[] = {"# track ", "# turnout ", "# train ", "# item "};
+constexpr std::string_view kModelRecordStarts[] = {"model"};
+constexpr size_t kModelRecordLength = 5;
 
-// Lines of a file text that, trimmed, start with one of `starts` (given in lower case; any
-// letter case matches) and, when `whole` is not 0, are exactly `whole` characters long.
-int CountLines(const std::string& text, std::initializer_list<std::string_view> starts,
-               size_t whole = 0) {
-  int n = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + pos, end - pos);
-    pos = end + 1;
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-      line.remove_suffix(1);
-    if (whole != 0 && line.size() != whole) continue;
-    for (std::string_view start : starts) {
-      if (line.size() < start.size()) continue;
-      bool same = true;
-      for (size_t i = 0; i < start.size() && same; ++i)
-        same = std::tolower(static_cast<unsigned char>(line[i])) == start[i];
-      if (same) {
-        ++n;
-        break;
-      }
+// What the manifest says of one file, taken from its bytes as they go by: size, CRC-32
+// and record lines. Memory follows the longest line, not the file.
+class FileSum {
+ public:
+  FileSum(std::span<const std::string_view> starts, size_t whole) : starts_(starts), whole_(whole) {}
+
+  void Add(const char* data, size_t size) {
+    size_ += size;
+    for (size_t at = 0; at < size;) {
+      const uInt part = static_cast<uInt>(std::min<size_t>(size - at, 1u << 30));
+      crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(data + at), part);
+      at += part;
+    }
+    for (size_t at = 0; at < size;) {
+      const char* nl = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+      const size_t end = nl ? static_cast<size_t>(nl - data) : size;
+      line_.append(data + at, end - at);
+      if (!nl) break;
+      EndLine();
+      at = end + 1;
     }
   }
-  return n;
+  // The last line, when the file does not end with a line end.
+  void Finish() {
+    if (!line_.empty()) EndLine();
+  }
+  int Records() const { return records_; }
+  // "NAME SIZE CRC32" (decimal size, 8 hexadecimal digits).
+  std::string ManifestLine(const char* name) const {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(crc_));
+    return std::string(name) + " " + std::to_string(size_) + " " + crc + "\r\n";
+  }
+
+ private:
+  void EndLine() {
+    records_ += LineCounts(line_, starts_, whole_);
+    line_.clear();
+  }
+
+  std::span<const std::string_view> starts_;
+  size_t whole_;
+  uint64_t size_ = 0;
+  uLong crc_ = crc32(0L, Z_NULL, 0);
+  int records_ = 0;
+  std::string line_;
+};
+
+FileSum DataSum() { return FileSum(kDataRecordStarts, 0); }
+FileSum ModelSum() { return FileSum(kModelRecordStarts, kModelRecordLength); }
+
+// The sum of a whole text, as the file holding it would give.
+FileSum SumOf(FileSum sum, const std::string& text) {
+  sum.Add(text.data(), text.size());
+  sum.Finish();
+  return sum;
 }
 
-// Records of the data file (each follows its "# Kind N" line) and models of the model file.
-int RecordCount(const std::string& data, const std::string& models) {
-  return CountLines(data, {"# track ", "# turnout ", "# train ", "# item "}) +
-         CountLines(models, {"model"}, 5);
+// A stream that hands what is written on to `out` and adds it to `sum` on the way.
+struct Tee {
+  std::FILE* out;
+  FileSum* sum;
+};
+
+ssize_t TeeWrite(void* cookie, const char* data, size_t size) {
+  auto* tee = static_cast<Tee*>(cookie);
+  if (std::fwrite(data, 1, size, tee->out) != size) return 0;
+  tee->sum->Add(data, size);
+  return static_cast<ssize_t>(size);
 }
 
-std::string ManifestText(const std::string& data, const std::string& models) {
-  return std::string(kManifestTitle) + "\r\n" + ManifestLine(kAutosaveData, data) +
-         ManifestLine(kAutosaveModels, models) + "records " +
-         std::to_string(RecordCount(data, models)) + "\r\n";
+// Writes path safely through writer, taking its sum as the bytes go by.
+bool WriteSummed(const std::string& path, FileSum& sum, const std::function<bool(std::FILE*)>& writer) {
+  return WriteFileSafely(path, [&](std::FILE* file) {
+    Tee tee{file, &sum};
+    const cookie_io_functions_t io{nullptr, TeeWrite, nullptr, nullptr};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(fopencookie(&tee, "w", io), &std::fclose);
+    if (!out) return false;
+    bool ok = writer(out.get());
+    ok = std::fclose(out.release()) == 0 && ok;  // the last bytes go through the tee here
+    sum.Finish();
+    return ok;
+  });
 }
 
-// Both files, then the manifest that makes them the current pair.
+std::string ManifestText(const FileSum& data, const FileSum& models) {
+  return std::string(kManifestTitle) + "\r\n" + data.ManifestLine(kAutosaveData) +
+         models.ManifestLine(kAutosaveModels) + "records " + std::to_string(data.Records() + models.Records()) +
+         "\r\n";
+}
+
+// Both files, each written by its writer, then the manifest that makes them the current pair.
+bool WriteAutosavePair(const std::string& dir, const std::function<bool(std::FILE*)>& data,
+                       const std::function<bool(std::FILE*)>& models) {
+  FileSum dataSum = DataSum(), modelSum = ModelSum();
+  return WriteSummed(dir + kAutosaveData, dataSum, data) && WriteSummed(dir + kAutosaveModels, modelSum, models) &&
+         ReplaceFile(dir + kAutosaveManifest, ManifestText(dataSum, modelSum));
+}
+
+bool WriteText(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// The periodic autosave: texts formatted in the pass, written on the worker thread.
 bool WriteAutosave(const std::string& dir, const std::string& data, const std::string& models) {
-  return ReplaceFile(dir + kAutosaveData, data) && ReplaceFile(dir + kAutosaveModels, models) &&
-         ReplaceFile(dir + kAutosaveManifest, ManifestText(data, models));
+  return WriteAutosavePair(
+      dir, [&](std::FILE* f) { return WriteText(f, data); }, [&](std::FILE* f) { return WriteText(f, models); });
 }
 
 // The data file text, with a track name still being typed written as it was before: the
@@ -126,6 +199,11 @@ void LogAutosave(App& app, bool ok) {
     app.log.Line("Autosave failed: can't write " + files);
     SetStatus(app.g, "Autosave failed");
   }
+}
+
+void LogOutOfMemory(App& app) {
+  app.log.Line("Autosave failed: out of memory while saving " + app.g.DataDir + kAutosaveData);
+  SetStatus(app.g, "Autosave failed: out of memory while saving");
 }
 
 // Collects the result of a background autosave (waiting for it when `wait`).
@@ -159,8 +237,14 @@ void AutosaveTick(App& app) {
     return;
   a.LastTime = now;
   a.WrittenChanges = app.undo.Changes;
-  a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
-                     ModelText(app.world));
+  try {
+    a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
+                       ModelFileText(TableModels(app.world)));
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(app);  // the next autosave tries again; the world is as it was
+  } catch (const std::system_error&) {
+    app.log.Line("Autosave failed: no thread to write it");
+  }
 }
 
 void AutosaveOnExit(App& app) {
@@ -168,7 +252,18 @@ void AutosaveOnExit(App& app) {
   EndChange(app);     // a drag in progress counts
   FinishJob(app, true);
   if (!app.undo.Unsaved) return;
-  bool ok = WriteAutosave(app.g.DataDir, DataFileText(app.world, app.g, app.v()), ModelText(app.world));
+  // Streamed into the files: a world too big to format in memory is still written.
+  bool ok = false;
+  try {
+    const std::vector<const Model*> models = TableModels(app.world);
+    ok = WriteAutosavePair(
+        app.g.DataDir, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
+        [&](std::FILE* f) { return WriteModelFile(f, models); });
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(app);
+    if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
+    return;
+  }
   LogAutosave(app, ok);
   if (!ok && app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
 }
@@ -242,7 +337,7 @@ AutosavePair ReadPair(const std::string& dir) {
   // The manifest's lines are those ManifestText writes for the files as they are.
   for (const auto& [name, text] :
        {std::pair{kAutosaveData, &pair.Data}, std::pair{kAutosaveModels, &pair.Models}}) {
-    if (manifest.find("\n" + ManifestLine(name, *text)) == std::string::npos)
+    if (manifest.find("\n" + SumOf(DataSum(), *text).ManifestLine(name)) == std::string::npos)
       pair.Problems.push_back(std::string(name) + " is not the file the last autosave wrote");
   }
   return pair;
@@ -289,7 +384,7 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   NullUi quiet;
   if (pair.HasModels) {
     LoadModelFile(w, r.g, quiet, kAutosaveModels);
-    r.Total += CountLines(pair.Models, {"model"}, 5);
+    r.Total += SumOf(ModelSum(), pair.Models).Records();
     r.Read += Filled(w.Models);
   }
   if (Filled(w.Models) == 0) {  // the built-in models, so trains and items find theirs

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -28,17 +29,30 @@ constexpr const char* kSeparator = "####################################";
 constexpr size_t kDescriptionPiece = 32;
 constexpr uint32_t kColorMask = 0xFFFFFF;
 // A loaded track whose expanded description is longer than this is refused (memory).
-constexpr size_t kMaxExpandedDescription = 200000;
+constexpr int64_t kMaxExpandedDescription = 200000;
 
 // [SECTION] Writing
 
 // Appends in place: a save or an undo snapshot of a large world writes tens of thousands
-// of lines, so no line builds temporary strings.
+// of lines, so no line builds temporary strings. With a file set, `text` is a buffer
+// written out whenever it fills, so a save holds a few kilobytes of its text at a time.
 struct Writer {
+  static constexpr size_t kBuffer = 64 * 1024;
   std::string text;
+  std::FILE* file = nullptr;
+  bool ok = true;  // every buffer written so far went into the file whole
+
   void Line(std::string_view line) {
     text.append(line);
     text.append("\r\n");
+    if (file && text.size() >= kBuffer) Flush();
+  }
+  bool Flush() {
+    if (file && !text.empty()) {
+      ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+      text.clear();
+    }
+    return ok;
   }
   void Number(int64_t value, std::string_view comment) {
     char digits[24];
@@ -95,9 +109,9 @@ std::string TrackDescription(const Track& track) {
   std::string desc;
   size_t left = track.Segments.size();  // bounds the walk even on damaged links
   for (const TrackSegment* s = track.First; s && left > 0; s = s->BuildNext, --left) {
-    desc += s->Symbol;
+    desc.append(std::string_view(s->Symbol));
     if (!s->SigF.empty() || !s->SigR.empty() || s->Symbol == "s")
-      desc += "(" + s->SigF + "," + s->SigR + ")";
+      desc.append("(").append(s->SigF.str()).append(",").append(s->SigR.str()).append(")");
     if (s == track.Last) break;
   }
   if (track.First && track.Last && StraightNext(*track.Last) == track.First) desc += "c";
@@ -106,25 +120,27 @@ std::string TrackDescription(const Track& track) {
 
 // Where a description line may end: the reader trims every line, so no line may begin
 // or end with a space, and a line reading "trackend" would end the description early.
-bool GoodPiece(const std::string& desc, size_t pos, size_t end) {
+bool GoodPiece(std::string_view desc, size_t pos, size_t end) {
   if (desc[end - 1] == ' ' || (end < desc.size() && desc[end] == ' ')) return false;
-  return LowerCase(desc.substr(pos, end - pos)) != "trackend";
+  constexpr std::string_view kEnd = "trackend";
+  if (end - pos != kEnd.size()) return true;
+  for (size_t i = 0; i < kEnd.size(); ++i)
+    if ((desc[pos + i] | 0x20) != kEnd[i]) return true;
+  return false;
 }
 
 // The description in lines of at most 32 characters where possible, split only where
-// nothing is lost on reading; a piece with no such split point is written longer.
-std::vector<std::string> DescriptionLines(const std::string& desc) {
-  std::vector<std::string> lines;
+// nothing is lost on reading; a piece with no such split point is written longer. At
+// least one line, so an empty description is one line of two spaces.
+void WriteDescription(Writer& out, std::string_view desc) {
   size_t pos = 0;
-  while (pos < desc.size()) {
+  do {
     size_t end = std::min(pos + kDescriptionPiece, desc.size());
     while (end > pos + 1 && !GoodPiece(desc, pos, end)) --end;
     while (end < desc.size() && !GoodPiece(desc, pos, end)) ++end;
-    lines.push_back(desc.substr(pos, end - pos));
+    out.Name(desc.substr(pos, end - pos));
     pos = end;
-  }
-  if (lines.empty()) lines.emplace_back();
-  return lines;
+  } while (pos < desc.size());
 }
 
 // The place of a segment along its track: 1 for First, counting along BuildNext. Equal
@@ -147,7 +163,7 @@ void WriteTrack(Writer& out, const Track& track, int slot) {
   out.Number(track.Y, "Y");
   out.Number(track.Z, "Z");
   out.Number(track.Angle, "Angle (0-511)");
-  for (const std::string& line : DescriptionLines(TrackDescription(track))) out.Line("  " + line);
+  WriteDescription(out, TrackDescription(track));
   out.Line("trackend");
   out.Line("");
 }
@@ -247,6 +263,7 @@ struct DataLoad {
   bool stop = false;   // an error was counted: no further record is read
   bool statusSet = false;  // an error of this load is on the status line
   LoadSummary counts;
+  int records = 0;     // record keywords found
   int fileSlot = 0;    // the slot the record's "# Train 7" comment line names, 0 none
   std::vector<std::pair<int, int>> trainSlots;  // file slot -> slot taken, per train
 
@@ -320,7 +337,26 @@ int KeepFileSlot(const DataLoad& d, SlotTable<T, N>& table, int slot, int last) 
 
 void LoadVersion(DataLoad& d) {
   std::string version = d.Text();
-  if (!d.stop && version != kVersion) d.ui.MessageWait("Incompatible File Version " + version);
+  if (!d.stop && version != kVersion) d.ui.MessageWait("Incompatible File Version " + Printable(version));
+}
+
+// A signal text holding ",", "(" or ")" could not be written back as it stands: the
+// group it is written in would end early and read back as something else. A load drops
+// those characters, one log line for every text changed, so a loaded world saves what
+// it holds.
+void DropGroupCharacters(DataLoad& d, Track& track) {
+  for (const auto& seg : track.Segments) {
+    for (SignalString* text : {&seg->SigF, &seg->SigR}) {
+      if (text->str().find_first_of(",()") == std::string::npos) continue;
+      std::string kept;
+      for (char c : text->str())
+        if (c != ',' && c != '(' && c != ')') kept += c;
+      d.log.Line("Load Track [" + track.Name + "] segment " + to_string(seg->Index) +
+                 (text == &seg->SigF ? ": forward" : ": reverse") + " signal \"" + text->str() +
+                 "\" loaded as \"" + kept + "\" (\",\", \"(\" and \")\" are not kept)");
+      *text = kept;
+    }
+  }
 }
 
 // Lines up to "trackend"; false (and the load stopped) when the file ends first.
@@ -345,7 +381,7 @@ void LoadTrack(DataLoad& d) {
   if (FindTrack(d.w, name) != 0) {
     ++d.counts.Dropped;
     d.log.Line("Load Track [" + name + "] - a track with this name exists, load stopped.");
-    d.Status("Error while loading - Track with same name exist: " + name);
+    d.Status("Error while loading - Track with same name exist: " + Printable(name));
     d.stop = true;
     return;
   }
@@ -355,7 +391,8 @@ void LoadTrack(DataLoad& d) {
     d.log.Line("Load Track [" + name + "] - no free track slot, not built.");
     return;
   }
-  size_t expanded = ExpandDescription(desc).size();
+  // Measured before it is built: a few lines of "f9*99" would expand to gigabytes.
+  const int64_t expanded = ExpandedLength(desc);
   if (expanded > kMaxExpandedDescription) {
     ++d.counts.Dropped;
     d.log.Line("Load Track [" + name + "] - description too long (" + to_string(expanded) +
@@ -366,10 +403,11 @@ void LoadTrack(DataLoad& d) {
   const int64_t segments = SegmentCount(d.w) + static_cast<int64_t>(track->Segments.size());
   if (segments > d.w.Budget.MaxSegments) {
     ++d.counts.Dropped;
-    d.Stop("Error while loading - Track " + name + " passes the memory budget of " +
+    d.Stop("Error while loading - Track " + Printable(name) + " passes the memory budget of " +
            to_string(d.w.Budget.MaxSegments) + " segments");
     return;
   }
+  DropGroupCharacters(d, *track);
   d.w.Tracks[slot] = std::move(track);
   ++d.counts.Tracks;
   KeepFileSlot(d, d.w.Tracks, slot, kMaxSlot);
@@ -573,6 +611,7 @@ void LoadRecords(DataLoad& d) {
     for (const RecordKind& kind : kRecords) {
       if (key != kind.keyword) continue;
       d.record = kind.keyword;
+      ++d.records;
       d.fileSlot = CommentSlot(comment, kind.keyword);
       kind.load(d);
       break;
@@ -604,8 +643,9 @@ std::string ItemBlock(const World& w, const Item& item, int slot) {
   return Block([&](Writer& out) { WriteItem(out, w, item, slot); });
 }
 
-std::string DataFileText(const World& w, const Control& g, const View& v) {
-  Writer out;
+namespace {
+
+void WriteWorld(Writer& out, const World& w, const Control& g, const View& v) {
   WriteHeader(out);
   for (int i = 0; i <= kMaxSlot; ++i)
     if (w.Tracks[i]) WriteTrack(out, *w.Tracks[i], i);
@@ -630,14 +670,44 @@ std::string DataFileText(const World& w, const Control& g, const View& v) {
   out.Banner("global settings");
   out.Line("");
   WriteView(out, g, v);
-  return out.text;
+}
+
+}  // namespace
+
+std::string DataFileText(const World& w, const Control& g, const View& v) {
+  Writer out;
+  WriteWorld(out, w, g, v);
+  return std::move(out.text);
+}
+
+bool WriteDataFile(std::FILE* file, const World& w, const Control& g, const View& v) {
+  Writer out;
+  out.file = file;
+  out.text.reserve(Writer::kBuffer + 1024);
+  WriteWorld(out, w, g, v);
+  return out.Flush();
+}
+
+bool SaveWithReport(Ui& ui, const std::string& path, const std::function<bool()>& save) {
+  bool ok = false;
+  try {
+    ok = save();
+  } catch (const std::bad_alloc&) {
+    ui.ConsoleClear();
+    ui.ConsolePrint("Error - out of memory while saving " + path);
+    ui.WaitKey();
+    ui.ConsoleClear();
+    return false;
+  }
+  if (!ok) ReportSaveError(ui, path);
+  return ok;
 }
 
 bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui) {
-  std::string path = g.DataDir + "traindat.txt";
-  if (ReplaceFile(path, DataFileText(w, g, v))) return true;
-  ReportSaveError(ui, path);
-  return false;
+  const std::string path = g.DataDir + "traindat.txt";
+  return SaveWithReport(ui, path, [&] {
+    return WriteFileSafely(path, [&](std::FILE* f) { return WriteDataFile(f, w, g, v); });
+  });
 }
 
 namespace {
@@ -665,13 +735,18 @@ void Summarize(DataLoad& d) {
   if (c.Dropped > 0) text += " - " + Count(c.Dropped, "record") + " dropped, see trainlog.txt";
   d.log.Line(text);
   if (c.Dropped > 0 && !d.statusSet) SetStatus(d.g, text);
+  // A binary file, one without line ends or one of NUL bytes yields no record at all.
+  if (d.records == 0 && !d.statusSet) {
+    d.log.Line("No records found in " + d.path);
+    SetStatus(d.g, "Error while loading - no records found in " + d.name);
+  }
 }
 
 }  // namespace
 
 LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
                          const std::string& name) {
-  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false, false, {}, 0, {}};
+  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false, false, {}, 0, 0, {}};
   log.Line("");
   log.Line("LoadDataFile (" + name + ")");
   if (!d.in.Open(d.path)) {
@@ -691,7 +766,7 @@ LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
 void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text,
                   const std::string& name) {
   const std::string path = name.empty() ? "" : g.DataDir + name;
-  DataLoad d{w, log, g, v, ui, name, path, {}, {}, false, false, {}, 0, {}};
+  DataLoad d{w, log, g, v, ui, name, path, {}, {}, false, false, {}, 0, 0, {}};
   if (d.in.OpenText(text)) ReadRecords(d);
   g.MarkSeg = nullptr;
 }

@@ -1,6 +1,8 @@
 // The world data file "traindat.txt".
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "world/control.h"
@@ -17,9 +19,15 @@ std::string TurnoutBlock(const Turnout& t, int slot);
 std::string TrainBlock(const World& w, const Train& t, int slot);
 std::string ItemBlock(const World& w, const Item& item, int slot);
 
-// What SaveDataFile writes for this world.
+// What SaveDataFile writes for this world, as a text or streamed into a file (false when
+// the file took less than was written). Both may throw std::bad_alloc.
 std::string DataFileText(const World& w, const Control& g, const View& v);
+bool WriteDataFile(std::FILE* file, const World& w, const Control& g, const View& v);
 
+// Runs save, a safe write of path; on failure the console says why ("Error - Can't save
+// file ..." or, when memory ran out, "Error - out of memory while saving ...") and waits
+// for a key. The world is never changed by a save.
+bool SaveWithReport(Ui& ui, const std::string& path, const std::function<bool()>& save);
 // Writes g.DataDir + "traindat.txt" (through a temporary file, so a failed save keeps
 // the previous file). False on failure, reported through ui.
 bool SaveDataFile(const World& w, const Control& g, const View& v, Ui& ui);

@@ -140,7 +140,31 @@ int HexDigit(char c) {
 void ReportBadNumber(Ui& ui, int lineNo, const std::string& shown) {
   ui.ConsolePrint("*** Error");
   ui.ConsolePrint("*** invalid number format in line " + std::to_string(lineNo));
-  ui.ConsolePrint(shown);
+  ui.ConsolePrint(Printable(shown));
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      out += c;
+      continue;
+    }
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
+    }
+  }
+  return out;
 }
 
 std::string LowerCase(std::string text) {

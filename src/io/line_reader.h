@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "world/ui.h"
 
@@ -21,6 +22,9 @@ NumberParse ParseNumberLine(const std::string& trimmedLine);
 void ReportBadNumber(Ui& ui, int lineNo, const std::string& shown);
 // Value of one hexadecimal digit in either letter case; -1 for any other character.
 int HexDigit(char c);
+// Text from a file as a message shows it: control bytes (0..31, 127) written as escapes
+// (CR as \r, TAB as \t, a NUL as \x00) so a stray CR or NUL cannot hide in a message.
+std::string Printable(std::string_view text);
 // Lower-case copy (ASCII letters only), for matching keywords.
 std::string LowerCase(std::string text);
 

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "io/data_file.h"
 #include "io/line_reader.h"
 #include "io/safe_file.h"
+#include "models/model_code.h"
 #include "world/numeric.h"
 #include "world/slots.h"
 
@@ -17,7 +20,7 @@ namespace {
 constexpr const char* kSeparator = "####################################";
 constexpr size_t kBytesPerLine = 16;
 
-void AppendCodeLines(std::string& out, const std::string& code) {
+void AppendCodeLines(std::string& out, std::string_view code) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (size_t pos = 0; pos < code.size(); pos += kBytesPerLine) {
     out += "  ";
@@ -66,59 +69,120 @@ int NewModelSlot(World& w) {
   return slot;
 }
 
-// Reads the lines of a block up to "endmodel" or the end of the file; null `code` skips.
-void ReadCodeLines(LineReader& in, std::string* code) {
+// Reads the lines of a block up to "endmodel" or the end of the file into code (null
+// skips them). False when the code grew past `room` bytes: the rest is read and dropped.
+bool ReadCodeLines(LineReader& in, std::string* code, int64_t room) {
+  bool fits = true;
   while (!in.AtEnd()) {
     std::string line = in.ReadTextLine();
-    if (in.OverlongLine() || LowerCase(line) == "endmodel") return;
-    if (code) AppendDecodedLine(*code, line);
+    if (in.OverlongLine() || LowerCase(line) == "endmodel") break;
+    if (!code || !fits) continue;
+    AppendDecodedLine(*code, line);
+    if (static_cast<int64_t>(code->size()) > room) {
+      fits = false;
+      code->clear();
+      code->shrink_to_fit();
+    }
   }
+  return fits;
 }
 
-void LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& modelLine) {
+// One block. The code is read whole before the model takes it, so a block that passes
+// the budget (or runs out of memory) leaves the table as it was. Returns the budget
+// message when it passed, or "".
+std::string LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& modelLine) {
   ui.ConsolePrint(Numbered(in.LineNumber(), modelLine));
-  if (in.AtEnd()) return;  // "model" as the last line: no name, nothing to add
+  if (in.AtEnd()) return "";  // "model" as the last line: no name, nothing to add
   std::string name = in.ReadTextLine();
   ui.ConsolePrint(Numbered(in.LineNumber(), name));
   int slot = FindModelHighest(w, name);
-  if (slot == 0) {
+  const bool isNew = slot == 0;
+  bool takes = true;  // false: no slot for it, the block is read and dropped
+  if (isNew) {
     ui.ConsolePrint("Model is new");
-    slot = NewModelSlot(w);
-    if (slot == 0) ui.ConsolePrint("No free model slot - model skipped");
+    takes = LowestEmptySlot(w.Models, 1, kMaxModelSlot) != 0;
+    if (!takes) ui.ConsolePrint("No free model slot - model skipped");
   } else {
     ui.ConsolePrint("Model already exist (index=" + std::to_string(slot) + ")");
   }
-  Model* model = slot ? w.Models[slot].get() : nullptr;
-  if (model) {
-    model->Name = name;
-    model->Code.clear();
+  const int64_t held = isNew ? 0 : static_cast<int64_t>(w.Models[slot]->Code.size());
+  std::string code;
+  const bool fits = ReadCodeLines(in, takes ? &code : nullptr, kMaxModelCodeBytes - (ModelCodeBytes(w) - held));
+  std::string refusal;
+  if (!fits) {
+    refusal = "Model " + Printable(name) + " passes the budget of " + std::to_string(kMaxModelCodeBytes) +
+              " bytes of model code - not loaded";
+    ui.ConsolePrint(refusal);
+  } else if (takes) {
+    if (isNew) slot = NewModelSlot(w);
+    if (slot != 0) {
+      w.Models[slot]->Name = name;
+      w.Models[slot]->Code = std::move(code);
+    }
   }
-  ReadCodeLines(in, model ? &model->Code : nullptr);
   ui.ConsolePrint("");
+  return refusal;
+}
+
+// The header, then one block for every model with code.
+void AppendHeader(std::string& out) {
+  for (const char* line : {kSeparator, "#", "# velmora vector model file", "#", kSeparator, ""})
+    out.append(line).append("\r\n");
+}
+void AppendBlockStart(std::string& out, const Model& m) {
+  out.append("\r\nmodel\r\n  ").append(m.Name).append("\r\n");
+}
+constexpr const char* kBlockEnd = "endmodel\r\n";
+
+std::vector<const Model*> TableModels(const World& w) {
+  std::vector<const Model*> models;
+  for (const auto& m : w.Models) models.push_back(m.get());
+  return models;
 }
 
 }  // namespace
 
 std::string ModelFileText(const std::vector<const Model*>& models) {
   std::string out;
-  for (const char* line : {kSeparator, "#", "# velmora vector model file", "#", kSeparator, ""})
-    out += std::string(line) + "\r\n";
+  AppendHeader(out);
   for (const Model* m : models) {
     if (!m || m->Code.empty()) continue;
-    out += "\r\nmodel\r\n  " + m->Name + "\r\n";
+    AppendBlockStart(out, *m);
     AppendCodeLines(out, m->Code);
-    out += "endmodel\r\n";
+    out += kBlockEnd;
   }
   return out;
 }
 
+bool WriteModelFile(std::FILE* file, const std::vector<const Model*>& models) {
+  constexpr size_t kChunk = 256 * kBytesPerLine;  // code bytes per write: 256 lines
+  std::string text;
+  bool ok = true;
+  auto write = [&] {
+    ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    text.clear();
+  };
+  AppendHeader(text);
+  write();
+  for (const Model* m : models) {
+    if (!m || m->Code.empty()) continue;
+    AppendBlockStart(text, *m);
+    for (size_t pos = 0; pos < m->Code.size(); pos += kChunk) {
+      AppendCodeLines(text, std::string_view(m->Code).substr(pos, kChunk));
+      write();
+    }
+    text += kBlockEnd;
+    write();
+  }
+  return ok;
+}
+
 bool SaveModelFile(const World& w, const Control& g, Ui& ui) {
-  std::vector<const Model*> models;
-  for (const auto& m : w.Models) models.push_back(m.get());
-  std::string path = g.DataDir + "trainmod.txt";
-  if (ReplaceFile(path, ModelFileText(models))) return true;
-  ReportSaveError(ui, path);
-  return false;
+  const std::string path = g.DataDir + "trainmod.txt";
+  return SaveWithReport(ui, path, [&] {
+    const std::vector<const Model*> models = TableModels(w);
+    return WriteFileSafely(path, [&](std::FILE* f) { return WriteModelFile(f, models); });
+  });
 }
 
 void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) {
@@ -131,13 +195,15 @@ void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) 
     ui.ConsoleClear();
     return;
   }
-  // Blocks are read into models already in the table, so running out of memory keeps
-  // the table whole (the model being read may keep part of its code).
+  // A model takes its code once its block is read, so running out of memory keeps the
+  // table whole.
   std::string error;
   try {
     while (!in.AtEnd() && !in.OverlongLine()) {
       std::string line = in.ReadTextLine();
-      if (!in.OverlongLine() && LowerCase(line) == "model") LoadModelBlock(w, ui, in, line);
+      if (in.OverlongLine() || LowerCase(line) != "model") continue;
+      std::string refusal = LoadModelBlock(w, ui, in, line);
+      if (error.empty()) error = std::move(refusal);
     }
   } catch (const std::bad_alloc&) {
     error = "Error while loading - out of memory in line " + std::to_string(in.LineNumber());

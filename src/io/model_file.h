@@ -1,6 +1,7 @@
 // The model file "trainmod.txt".
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace velmora {
 
 // The file text for these models in this order (null entries and empty code skipped).
 std::string ModelFileText(const std::vector<const Model*>& models);
+// The same text streamed into file; false when the file took less than was written.
+bool WriteModelFile(std::FILE* file, const std::vector<const Model*>& models);
 bool SaveModelFile(const World& w, const Control& g, Ui& ui);
 void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name);
 

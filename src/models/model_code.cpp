@@ -177,6 +177,13 @@ bool ReachMisses(const Image& target, const View& v, int64_t x1, int64_t y1, dou
 
 }  // namespace
 
+int64_t ModelCodeBytes(const World& w) {
+  int64_t bytes = 0;
+  for (const auto& m : w.Models)
+    if (m) bytes += static_cast<int64_t>(m->Code.size());
+  return bytes;
+}
+
 void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t y1, int32_t x2,
                int32_t y2, int model, uint32_t color) {
   if (v.Scale <= 0) return;

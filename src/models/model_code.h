@@ -10,6 +10,15 @@
 
 namespace velmora {
 
+// Budget of model code, all models together, in bytes: every pass runs the code of each
+// item and car it draws, so the code must stay small enough to draw in a pass. The six
+// built-in models hold 70 to 130 bytes each and a detailed model written by hand a few
+// kilobytes; 256 KiB holds a hundred such models many times over. Checked where files
+// add code (the model file reader).
+inline constexpr int64_t kMaxModelCodeBytes = int64_t{256} * 1024;
+// Bytes of code of all models together.
+int64_t ModelCodeBytes(const World& w);
+
 void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t y1,
                int32_t x2, int32_t y2, int model, uint32_t color);
 void DrawItem(Image& target, const World& w, const View& v, const Item& item);

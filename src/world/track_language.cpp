@@ -1,6 +1,7 @@
 #include "world/track_language.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "world/geometry.h"
 
@@ -21,12 +22,12 @@ int64_t ReadCount(const std::string& s, size_t& i) {
   return n;
 }
 
-}  // namespace
-
-std::string ExpandDescription(const std::string& description) {
-  const std::string& s = description;
-  std::string out;
-  std::string last;  // last symbol token, repeated by "*n"
+// The expansion pass: hands every piece of the expanded text to emit(piece, times), in
+// order, without building the text, so its length can be known before it is made.
+template <typename Emit>
+void ScanDescription(const std::string& s, Emit emit) {
+  char last[2] = {};  // last symbol token, repeated by "*n"
+  size_t lastSize = 0;
   size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -35,23 +36,40 @@ std::string ExpandDescription(const std::string& description) {
     } else if (c == '(') {
       const size_t close = s.find(')', i);
       const size_t end = close == std::string::npos ? s.size() : close + 1;
-      out.append(s, i, end - i);
+      emit(std::string_view(s).substr(i, end - i), 1);
       i = end;
     } else if (IsSegLetter(c)) {
-      last.assign(1, c);
-      if (i + 1 < s.size() && IsDigit(s[i + 1])) last += s[i + 1];
-      out += last;
-      i += last.size();
+      last[0] = c;
+      lastSize = i + 1 < s.size() && IsDigit(s[i + 1]) ? 2 : 1;
+      if (lastSize == 2) last[1] = s[i + 1];
+      emit(std::string_view(last, lastSize), 1);
+      i += lastSize;
     } else if (c == '*' && i + 1 < s.size() && IsDigit(s[i + 1])) {
       ++i;
       const int64_t n = ReadCount(s, i);
-      if (n >= 2 && n <= 99)
-        for (int64_t k = 1; k < n; ++k) out += last;
+      if (n >= 2 && n <= 99) emit(std::string_view(last, lastSize), n - 1);
     } else {
       ++i;
     }
   }
+}
+
+}  // namespace
+
+std::string ExpandDescription(const std::string& description) {
+  std::string out;
+  ScanDescription(description, [&out](std::string_view piece, int64_t times) {
+    for (int64_t k = 0; k < times; ++k) out += piece;
+  });
   return out;
+}
+
+int64_t ExpandedLength(const std::string& description) {
+  int64_t length = 0;  // at most 99 * 2 characters per character of the description
+  ScanDescription(description, [&length](std::string_view piece, int64_t times) {
+    length += static_cast<int64_t>(piece.size()) * times;
+  });
+  return length;
 }
 
 std::unique_ptr<Track> CreateNewTrack(const Log& log, const std::string& name, int32_t x,

@@ -13,8 +13,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -30,6 +32,71 @@ constexpr int32_t WrapAngle(int64_t a) { return static_cast<int32_t>(a & 511); }
 struct Track;
 struct Turnout;
 
+// A segment's symbol: a letter and at most one digit ("f", "R3"), held in two bytes of
+// the record itself. Reads like the std::string it stands for; a longer text keeps its
+// first two characters, and a NUL ends it.
+class SegmentSymbol {
+ public:
+  SegmentSymbol() = default;
+  SegmentSymbol& operator=(std::string_view text) {
+    for (size_t i = 0; i < kCapacity; ++i) text_[i] = i < text.size() ? text[i] : '\0';
+    return *this;
+  }
+  SegmentSymbol& operator+=(char c) {
+    const size_t n = size();
+    if (n < kCapacity) text_[n] = c;
+    return *this;
+  }
+  SegmentSymbol& assign(size_t count, char c) { return *this = std::string(count, c); }
+  size_t size() const { return text_[0] == '\0' ? 0 : text_[1] == '\0' ? 1 : 2; }
+  bool empty() const { return text_[0] == '\0'; }
+  char operator[](size_t i) const { return text_[i]; }
+  std::string substr(size_t pos, size_t count = std::string::npos) const {
+    return std::string(std::string_view(*this).substr(pos, count));
+  }
+  operator std::string_view() const { return {text_, size()}; }
+  operator std::string() const { return {text_, size()}; }
+  friend bool operator==(const SegmentSymbol& a, std::string_view b) { return std::string_view(a) == b; }
+
+ private:
+  static constexpr size_t kCapacity = 2;
+  char text_[kCapacity] = {};
+};
+inline std::string operator+(const SegmentSymbol& a, const char* b) { return std::string(a).append(b); }
+
+// A signal text. Most segments have none, so an empty text is a null pointer and costs
+// nothing more. Reads like the std::string it stands for.
+class SignalString {
+ public:
+  SignalString() = default;
+  SignalString(const SignalString& other) { *this = other.str(); }
+  SignalString(SignalString&&) noexcept = default;
+  SignalString& operator=(const SignalString& other) { return *this = other.str(); }
+  SignalString& operator=(SignalString&&) noexcept = default;
+  SignalString& operator=(std::string_view text) {
+    if (text.empty())
+      text_.reset();
+    else if (text_)
+      text_->assign(text);
+    else
+      text_ = std::make_unique<std::string>(text);
+    return *this;
+  }
+  const std::string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
+  bool empty() const { return !text_; }
+  size_t size() const { return str().size(); }
+  friend bool operator==(const SignalString& a, std::string_view b) { return std::string_view(a) == b; }
+
+ private:
+  static const std::string& Empty();
+  std::unique_ptr<std::string> text_;
+};
+inline std::string operator+(std::string a, const SignalString& b) { return a.append(b.str()); }
+std::ostream& operator<<(std::ostream& out, const SegmentSymbol& symbol);
+std::ostream& operator<<(std::ostream& out, const SignalString& text);
+
 struct TrackSegment {
   velmora::Track* Track = nullptr;    // owning track
   TrackSegment* Next = nullptr;       // entered running forward; null at the end of an open track
@@ -38,13 +105,19 @@ struct TrackSegment {
   int32_t X = 0, Y = 0, Z = 0;        // start point
   int32_t Length = 0;                 // to the start of Next; 25000 without Next (UpdateSegment)
   int32_t Index = 0;                  // 1-based number in its track, never renumbered
-  std::string Symbol;                 // "f", "R3", "s", "e", ...
-  int32_t Angle = 0;                  // direction, 0..511
-  int32_t RailSin = 0, RailCos = 0;   // 1000 * sin/cos of the joint angle (UpdateSegment)
+  SegmentSymbol Symbol;               // "f", "R3", "s", "e", ...
+  int16_t Angle = 0;                  // direction, 0..511
+  int16_t RailSin = 0, RailCos = 0;   // 1000 * sin/cos of the joint angle (UpdateSegment)
   int32_t Distance = 0;               // running distance along the track (RebuildTrack)
-  std::string SigF;                   // read by trains entering forward
-  std::string SigR;                   // read by trains entering backward or standing
+  SignalString SigF;                  // read by trains entering forward
+  SignalString SigR;                  // read by trains entering backward or standing
   velmora::Turnout* Turnout = nullptr;  // the turnout this segment belongs to, or null
+
+  // A world holds up to a million segments, all of one size: they come from a pool of
+  // equal blocks rather than one heap block each, whose header and rounding would add
+  // a tenth to every segment. (Fields are ordered and sized for 88 bytes a segment.)
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 struct Track {
