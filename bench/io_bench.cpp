@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_dir.h"
 #include "io/data_file.h"
 #include "io/line_reader.h"
 #include "io/safe_file.h"
@@ -28,15 +29,6 @@ namespace velmora {
 namespace {
 
 constexpr const char* kOval = "f L*16 f*8 L*16 f*7c";
-
-struct BenchDir {
-  std::string path;
-  BenchDir() {
-    char tmpl[] = "/tmp/velmora-bench-XXXXXX";
-    path = std::string(mkdtemp(tmpl)) + "/";
-  }
-  ~BenchDir() { std::filesystem::remove_all(path); }
-};
 
 std::unique_ptr<World> ModelsOnly() {
   auto w = std::make_unique<World>();

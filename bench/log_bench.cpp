@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_dir.h"
 #include "world/log.h"
 #include "world/track_language.h"
 
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int kTracks = 20;
 constexpr int kSegments = 200;
-
-struct BenchDir {
-  std::string path;
-  BenchDir() {
-    char tmpl[] = "/tmp/velmora-bench-XXXXXX";
-    path = std::string(mkdtemp(tmpl)) + "/";
-  }
-  ~BenchDir() { std::filesystem::remove_all(path); }
-};
 
 double Seconds(clockid_t clock) {
   timespec ts;

@@ -10,37 +10,18 @@
 #include "app/app.h"
 #include "app_fake_platform.h"
 #include "io/data_file.h"
+#include "memory_limit.h"
 #include "test_support.h"
 #include "world/track_language.h"
 #include "world/view.h"
 
-namespace {
-// Allocations larger than this throw std::bad_alloc; no limit unless a test sets one.
-std::size_t failAbove = static_cast<std::size_t>(-1);
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (n > failAbove) throw std::bad_alloc();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  return n > failAbove ? nullptr : std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace velmora {
 namespace {
 
 using test::FakePlatform;
 
-// Allocations above `bytes` fail while it lives.
-struct MemoryLimit {
-  explicit MemoryLimit(std::size_t bytes) { failAbove = bytes; }
-  ~MemoryLimit() { failAbove = static_cast<std::size_t>(-1); }
-};
+using test::MemoryLimit;
 
 // 200 tracks of 1000 segments with unsaved changes: a data file of about 300 KB.
 struct BigWorld {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "world/ui.h"
 
 namespace velmora::test {
 
@@ -44,6 +45,17 @@ class FakePlatform : public Platform {
   bool pointerVisible = true;
   double clock = 0;
   Image presented;  // copy of the window at the last Present
+};
+
+// Answers "y" and types "stop" into input boxes.
+class YesUi : public NullUi {
+ public:
+  YesUi() : NullUi("y") {}
+  std::string InputBox(const std::string& prompt, std::string& text) override {
+    NullUi::InputBox(prompt, text);
+    text = "stop";
+    return text;
+  }
 };
 
 }  // namespace velmora::test

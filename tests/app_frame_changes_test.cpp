@@ -19,16 +19,7 @@
 namespace velmora {
 namespace {
 
-// Answers "y" and types "stop" into input boxes.
-class YesUi : public NullUi {
- public:
-  YesUi() : NullUi("y") {}
-  std::string InputBox(const std::string& prompt, std::string& text) override {
-    NullUi::InputBox(prompt, text);
-    text = "stop";
-    return text;
-  }
-};
+using test::YesUi;
 
 const std::function<double()> kClock = [] { return 0.0; };
 

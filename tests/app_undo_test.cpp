@@ -35,16 +35,7 @@ namespace {
 
 using test::FakePlatform;
 
-// Answers "y" and types "stop" into input boxes.
-class YesUi : public NullUi {
- public:
-  YesUi() : NullUi("y") {}
-  std::string InputBox(const std::string& prompt, std::string& text) override {
-    NullUi::InputBox(prompt, text);
-    text = "stop";
-    return text;
-  }
-};
+using test::YesUi;
 
 struct Fixture {
   test::TempDir dir;
