@@ -121,7 +121,8 @@ TEST(ExportPlanTest, LeavesTheLogAloneAndReportsOnStderr) {
   WriteFile(dir.File("trainini.txt"), "");
   r = RunVelmora("--export-plan " + dir.File("p.png") + " --data-dir " + dir.Path());
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_EQ(r.Output.rfind("velmora: wrote " + dir.File("p.png") + " (4096 x ", 0), 0u) << r.Output;
+  EXPECT_NE(r.Output.find("velmora: wrote " + dir.File("p.png") + " (4096 x "), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("press"), std::string::npos) << r.Output;
   EXPECT_EQ(ReadFile(dir.File("trainlog.txt")), "the running program's log");
 }
 
