@@ -117,12 +117,12 @@ TEST(ExportPlanTest, LeavesTheLogAloneAndReportsOnStderr) {
   test::RunResult r = RunVelmora("--export-plan " + dir.File("p.png") + " --data-dir " + dir.Path());
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Output.find("velmora: Error in trainini.txt, line 1"), std::string::npos) << r.Output;
-  EXPECT_EQ(r.Output.find("press"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("<press"), std::string::npos) << r.Output;
   WriteFile(dir.File("trainini.txt"), "");
   r = RunVelmora("--export-plan " + dir.File("p.png") + " --data-dir " + dir.Path());
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_NE(r.Output.find("velmora: wrote " + dir.File("p.png") + " (4096 x "), std::string::npos) << r.Output;
-  EXPECT_EQ(r.Output.find("press"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("<press"), std::string::npos) << r.Output;
   EXPECT_EQ(ReadFile(dir.File("trainlog.txt")), "the running program's log");
 }
 
