@@ -104,6 +104,13 @@ extern "C" void OnEndSignal(int) { endSignalled = 1; }
 
 bool EndSignalled() { return endSignalled != 0; }
 
+void LiftMainView(App& app) {
+  if (!app.mainInWindow) return;
+  Blit(app.mainStore, app.mainImage, 0, 0);
+  app.mainImage = SubImage(app.mainStore, 0, 0, app.mainStore.Width, app.mainStore.Height);
+  app.mainInWindow = false;
+}
+
 namespace {
 
 // [SECTION] One pass of the main loop
@@ -116,8 +123,11 @@ bool Pass(App& app) {
   g.FrameNo = (g.FrameNo + 1) % 200;
   g.Render = DecideRender(g);
   if (g.Render == 1) {
-    RenderFrame(app.window, app.mainImage, app.smallImage, app.world, g, app.views,
-                [&app] { return app.Timer(); }, app.frameCache);
+    // The main view goes straight into its place in the window.
+    app.mainImage = SubImage(app.window, app.v().PosX, app.v().PosY, app.mainStore.Width, app.mainStore.Height);
+    app.mainInWindow = true;
+    RenderFrame(app.window, app.mainImage, app.world, g, app.views, [&app] { return app.Timer(); },
+                app.frameCache);
     UpdatePointer(app);
   }
   MouseStep(app);
@@ -126,9 +136,13 @@ bool Pass(App& app) {
   AutosaveTick(app);
   DesktopStep(app);
   if (g.Render == 1) {
-    Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
+    // A main view lifted out of the window goes back; one still there is in place.
+    if (!app.mainInWindow) Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
     app.platform.Present(app.window);
   }
+  // Until the next rendered pass, what is drawn into MainImage stays off the window.
+  app.mainImage = SubImage(app.mainStore, 0, 0, app.mainStore.Width, app.mainStore.Height);
+  app.mainInWindow = false;
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
   if (EndSignalled()) app.closing = true;
