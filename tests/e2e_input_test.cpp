@@ -243,7 +243,8 @@ TEST(E2eDialogs, DeleteAnsweredNoAsksEveryQuestionThatApplies) {
 TEST(E2eDialogs, TheFrameOfAPassShowsNoAnsweredBoxAndNoConsole) {
   Session s;
   auto r = s.Run("pass 3\nkey Delete\nkey n\npass 1\nscreenshot @box.bmp\n"
-                 "key f\nkey y\npass 1\nscreenshot @load.bmp\npass 1\n" + std::string(kSaveAndQuit));
+                 "key f\nkey y\npass 1\nscreenshot @load.bmp\npass 1\n" +
+                 std::string(kSaveAndQuit));
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   Image box = s.Shot("box.bmp");
   EXPECT_FALSE(Shows(box, "Cleanup the World?"));

@@ -104,11 +104,22 @@ extern "C" void OnEndSignal(int) { endSignalled = 1; }
 
 bool EndSignalled() { return endSignalled != 0; }
 
+namespace {
+
+// Where MainImage is drawn: the main view's rectangle of the window, or mainStore.
+void MainImageInWindow(App& app, bool inWindow) {
+  const int32_t w = app.mainStore.Width, h = app.mainStore.Height;
+  app.mainImage = inWindow ? SubImage(app.window, app.v().PosX, app.v().PosY, w, h)
+                           : SubImage(app.mainStore, 0, 0, w, h);
+  app.mainInWindow = inWindow;
+}
+
+}  // namespace
+
 void LiftMainView(App& app) {
   if (!app.mainInWindow) return;
   Blit(app.mainStore, app.mainImage, 0, 0);
-  app.mainImage = SubImage(app.mainStore, 0, 0, app.mainStore.Width, app.mainStore.Height);
-  app.mainInWindow = false;
+  MainImageInWindow(app, false);
 }
 
 namespace {
@@ -123,9 +134,7 @@ bool Pass(App& app) {
   g.FrameNo = (g.FrameNo + 1) % 200;
   g.Render = DecideRender(g);
   if (g.Render == 1) {
-    // The main view goes straight into its place in the window.
-    app.mainImage = SubImage(app.window, app.v().PosX, app.v().PosY, app.mainStore.Width, app.mainStore.Height);
-    app.mainInWindow = true;
+    MainImageInWindow(app, true);  // the main view goes straight into its place
     RenderFrame(app.window, app.mainImage, app.world, g, app.views, [&app] { return app.Timer(); },
                 app.frameCache);
     UpdatePointer(app);
@@ -141,8 +150,7 @@ bool Pass(App& app) {
     app.platform.Present(app.window);
   }
   // Until the next rendered pass, what is drawn into MainImage stays off the window.
-  app.mainImage = SubImage(app.mainStore, 0, 0, app.mainStore.Width, app.mainStore.Height);
-  app.mainInWindow = false;
+  MainImageInWindow(app, false);
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
   if (EndSignalled()) app.closing = true;

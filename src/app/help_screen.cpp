@@ -91,8 +91,8 @@ void ScreenshotOfPage(App& app) {
   if (app.desktop.HeldUntil > 0) {
     app.desktop.HeldUntil = 0;
     app.g.StatusTime = 0;
-    RenderFrame(app.window, app.mainImage, app.world, app.g, app.views, [&app] { return app.Timer(); },
-                app.frameCache);
+    RenderFrame(app.window, app.mainImage, app.world, app.g, app.views,
+                [&app] { return app.Timer(); }, app.frameCache);
     Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
     ShowPage(app);
   }
