@@ -120,11 +120,15 @@ struct Scene {
   Control g;
   Views views{MainViewInit(), OverviewInit(), TrainViewInit()};
   Image window{640, 480, 0};
-  Image mainImage{478, 478};
+  Image mainImage{478, 478};   // a view drawn on its own; with smallImage, what is filled
   Image smallImage{158, 158};
+  // A frame's main view, drawn straight into its place in the window as the program draws
+  // it (the small views go there too): nothing is copied after the frame.
+  Image mainInWindow = SubImage(window, 1, 1, 478, 478);
   FrameCache cache;  // kept from frame to frame, as the program keeps it
 
-  // The four pictures of a frame, for the fills its cost is compared with.
+  // The four pictures of a frame, for the fills its cost is compared with (images of their
+  // own, as they were before the views were drawn into the window).
   std::vector<Image*> FrameImages() { return {&mainImage, &smallImage, &smallImage, &smallImage}; }
 };
 
@@ -216,7 +220,7 @@ void BM_RenderFrame_Builtin(benchmark::State& state) {
   s.views.main.GridOn = state.range(1) ? -1 : 0;
   Measure(state, s.FrameImages(), [&] {
     Views views = s.views;
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
+    RenderFrame(s.window, s.mainInWindow, s.w, s.g, views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_RenderFrame_Builtin)->Args({0, 0})->Args({0, 1})->Args({1, 1})->ArgNames({"patchwork", "grid"});
@@ -234,7 +238,7 @@ void BM_RenderFrame_BuiltinOverlays(benchmark::State& state) {
   s.g.SelItem = 1;
   Measure(state, s.FrameImages(), [&] {
     Views views = s.views;
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
+    RenderFrame(s.window, s.mainInWindow, s.w, s.g, views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_RenderFrame_BuiltinOverlays);
@@ -260,7 +264,7 @@ void BM_RenderFrame_Heavy(benchmark::State& state) {
   HeavyScene(s);
   Measure(state, s.FrameImages(), [&] {
     Views views = s.views;
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, views, kFrozenClock, s.cache);
+    RenderFrame(s.window, s.mainInWindow, s.w, s.g, views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_RenderFrame_Heavy)->Unit(benchmark::kMillisecond);
@@ -271,7 +275,7 @@ void BM_Pass_Heavy(benchmark::State& state) {
   HeavyScene(s);
   Measure(state, s.FrameImages(), [&] {
     StepAllTrains(s.w);
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
+    RenderFrame(s.window, s.mainInWindow, s.w, s.g, s.views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
@@ -286,7 +290,7 @@ void BM_Pass(benchmark::State& state) {
   if (world == 2) NearBudgetScene(s);
   Measure(state, s.FrameImages(), [&] {
     StepAllTrains(s.w);
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
+    RenderFrame(s.window, s.mainInWindow, s.w, s.g, s.views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_Pass)->Arg(0)->Arg(1)->Arg(2)->ArgName("world")->Unit(benchmark::kMillisecond);
@@ -300,7 +304,7 @@ void BM_Pass_Segments(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(SegmentCount(s.w));
   Measure(state, s.FrameImages(), [&] {
     StepAllTrains(s.w);
-    RenderFrame(s.window, s.mainImage, s.smallImage, s.w, s.g, s.views, kFrozenClock, s.cache);
+    RenderFrame(s.window, s.mainInWindow, s.w, s.g, s.views, kFrozenClock, s.cache);
   });
 }
 BENCHMARK(BM_Pass_Segments)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("segments")->Unit(benchmark::kMillisecond);

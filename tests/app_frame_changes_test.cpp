@@ -43,7 +43,7 @@ struct Program {
     }
   }
   void Frame() {
-    RenderFrame(app.window, app.mainImage, app.smallImage, app.world, app.g, app.views, kClock, app.frameCache);
+    RenderFrame(app.window, app.mainImage, app.world, app.g, app.views, kClock, app.frameCache);
   }
   // Layers of tracks and of items drawn rather than replayed, over all views so far.
   uint64_t TrackDraws() const {

@@ -209,7 +209,7 @@ class Program {
     g.FrameNo = (g.FrameNo + 1) % 200;
     g.Render = DecideRender(g);
     if (g.Render == 1) {
-      RenderFrame(a.window, a.mainImage, a.smallImage, a.world, g, a.views, timer);
+      RenderFrame(a.window, a.mainImage, a.world, g, a.views, timer);
       UpdatePointer(a);
     }
     MouseStep(a);

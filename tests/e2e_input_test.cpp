@@ -238,6 +238,22 @@ TEST(E2eDialogs, DeleteAnsweredNoAsksEveryQuestionThatApplies) {
   EXPECT_NE(saved.find("# Item 1"), std::string::npos);
 }
 
+// The main view is drawn straight into the window, and a box is drawn over it: the frame
+// its pass ends with shows the view again, as does one whose console covered the window.
+TEST(E2eDialogs, TheFrameOfAPassShowsNoAnsweredBoxAndNoConsole) {
+  Session s;
+  auto r = s.Run("pass 3\nkey Delete\nkey n\npass 1\nscreenshot @box.bmp\n"
+                 "key f\nkey y\npass 1\nscreenshot @load.bmp\npass 1\n" +
+                 std::string(kSaveAndQuit));
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  Image box = s.Shot("box.bmp");
+  EXPECT_FALSE(Shows(box, "Cleanup the World?"));
+  Image load = s.Shot("load.bmp");
+  EXPECT_FALSE(Shows(load, "Load File?"));
+  for (int y : {20, 240, 470})  // the console's colour stays beside the main view only
+    EXPECT_NE(GetPixel(load, 240, y), GetPixel(load, 560, y)) << y;
+}
+
 TEST(E2eDialogs, EscInADialogAndOnTheHelpPageDoesNotEndTheProgram) {
   Session s;
   auto r = s.Run(

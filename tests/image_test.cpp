@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/image.h"
@@ -243,6 +244,68 @@ TEST(BlitTest, AlphaFormulaAndTransparentColour) {
     BlitAlpha(dst, src, 0, 0, c.alpha);
     EXPECT_EQ(GetPixel(dst, 0, 0), c.want) << std::hex << c.dst << " " << c.src;
   }
+}
+
+// A view of part of a picture draws what a picture of its own size would, in its place,
+// and leaves every pixel outside its rectangle alone.
+TEST(SubImageTest, DrawingIntoAViewEqualsDrawingApartAndCopying) {
+  Image pattern(12, 9);
+  for (int y = 0; y < pattern.Height; ++y)
+    for (int x = 0; x < pattern.Width; ++x) pattern.Row(y)[x] = static_cast<uint32_t>(y * 40 + x);
+  const struct {
+    const char* name;
+    std::function<void(Image&)> draw;
+  } cases[] = {
+      {"fill", [](Image& i) { Fill(i, kRed); }},
+      {"pixel", [](Image& i) { SetPixel(i, 2.5, 3.4, kRed); }},
+      {"line through", [](Image& i) { DrawLine(i, -50, -7, 60, 40, kRed, 0xF0F0); }},
+      {"pixel line", [](Image& i) { DrawLinePixels(i, 0, 5, 10, 0, kRed); }},
+      {"steep line", [](Image& i) { DrawLine(i, 3, -100, 4, 100, kRed); }},
+      {"box", [](Image& i) { DrawBox(i, -1, 1, 30, 5, kRed); }},
+      {"filled box", [](Image& i) { FillBox(i, -100, 2, 100, 3, kRed); }},
+      {"circle", [](Image& i) { DrawCircle(i, 4, 4, 6, kRed); }},
+      {"disc", [](Image& i) { FillCircle(i, 0, 0, 20, kRed); }},
+      {"blit into", [&](Image& i) { Blit(i, pattern, -3, 2); }},
+      {"blend into", [&](Image& i) { BlitAlpha(i, pattern, 1, -2, 100); }},
+  };
+  for (const auto& c : cases) {
+    Image whole(20, 15, 0x0000FF), apart(10, 8, 0x0000FF);
+    Image view = SubImage(whole, 4, 3, 10, 8);
+    ASSERT_EQ(view.Width, 10);
+    ASSERT_EQ(view.Height, 8);
+    c.draw(view);
+    c.draw(apart);
+    Image want(20, 15, 0x0000FF);
+    Blit(want, apart, 4, 3);
+    EXPECT_EQ(whole.Pixels, want.Pixels) << c.name;
+  }
+  // Read back through a view: copying and blending from one.
+  Image whole(20, 15, 0);
+  Blit(whole, pattern, 0, 0);
+  Image part(5, 4, 0), want(5, 4, 0), apart(5, 4);
+  Blit(apart, pattern, -2, -1);
+  Blit(part, SubImage(whole, 2, 1, 5, 4), 0, 0);
+  Blit(want, apart, 0, 0);
+  EXPECT_EQ(part.Pixels, want.Pixels);
+}
+
+TEST(SubImageTest, AViewIsClippedToThePictureItShows) {
+  Image whole(20, 15, 0);
+  const struct {
+    int x, y, w, h, wantW, wantH;
+  } cases[] = {
+      {-3, -2, 10, 10, 7, 8}, {15, 10, 10, 10, 5, 5}, {0, 0, 20, 15, 20, 15},
+      {20, 0, 5, 5, 0, 0},    {5, 5, -1, 4, 0, 0},    {-10, 0, 5, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Image view = SubImage(whole, c.x, c.y, c.w, c.h);
+    EXPECT_EQ(view.Width, c.wantW) << c.x << "," << c.y;
+    EXPECT_EQ(view.Height, c.wantH) << c.x << "," << c.y;
+    Fill(view, kRed);  // an empty view draws nothing
+  }
+  Image view = SubImage(whole, -3, -2, 10, 10);
+  EXPECT_EQ(view.Row(0), whole.Row(0));  // the clipped corner is the picture's (0, 0)
+  EXPECT_EQ(view.Span(), size_t{7 * 20 + 7});
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ struct Frames {
   Control g;
   Views views;
   Image window{640, 480, 0};
-  Image mainImage{478, 478};
-  Image smallImage{158, 158};
+  Image mainImage = SubImage(window, 1, 1, 478, 478);  // drawn straight into the window
   FrameCache cache;
 
   // Allocations made by `passes` passes of stepping the trains and drawing the frame, with
@@ -32,7 +31,7 @@ struct Frames {
     for (int i = 0; i < passes; ++i) {
       StepAllTrains(w);
       if (sideTrains > 0) cache.Share.SideTrains = sideTrains;
-      RenderFrame(window, mainImage, smallImage, w, g, views, kClock, cache);
+      RenderFrame(window, mainImage, w, g, views, kClock, cache);
     }
     return test::HeapAllocations() - before;
   }

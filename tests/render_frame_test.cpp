@@ -407,19 +407,32 @@ TEST(Frame, TrackLinesLeftOutChangeNothing) {
   }
 }
 
-// The built-in world with the patchwork and the grid on, and two sets of images: frames
-// drawn with a cache kept from frame to frame, and frames to compare them with.
+// The built-in world with the patchwork and the grid on, and two windows: frames drawn as
+// the program draws them (a cache kept from frame to frame, the main view straight into
+// the window), and frames to compare them with (drawn afresh, the main view into a
+// picture of its own copied into the window afterwards).
 struct TwoFrames : ::testing::Test {
   World w;
   Control g;
   Views views;
-  Image window{640, 480, 0}, mainImage{478, 478}, smallImage{158, 158};
+  Image window{640, 480, 0};
+  Image mainImage = SubImage(window, 1, 1, 478, 478);
   Image window2{640, 480, 0}, mainImage2{478, 478}, smallImage2{158, 158};
   FrameCache kept;
   TwoFrames() {
     test::BuiltinScene(w, g, views);
     views.main.MapActive = -1;
     views.main.GridOn = -1;
+  }
+  void FreshFrame(Control& gb, Views& b) {
+    RenderFrame(window2, mainImage2, w, gb, b, kClock);
+    Blit(window2, mainImage2, b.main.PosX, b.main.PosY);
+  }
+  // The main view's pixels as a picture of their own.
+  Image MainView() const {
+    Image copy(mainImage.Width, mainImage.Height);
+    Blit(copy, mainImage, 0, 0);
+    return copy;
   }
 };
 
@@ -437,10 +450,9 @@ TEST_F(TwoFrames, KeptBuffersGiveTheSameFrameAsFreshOnes) {
     for (int i = 0; i < 40; ++i) StepAllTrains(w);
     Views a = views, b = views;
     Control ga = g, gb = g;
-    RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
-    RenderFrame(window2, mainImage2, smallImage2, w, gb, b, kClock);
+    RenderFrame(window, mainImage, w, ga, a, kClock, kept);
+    FreshFrame(gb, b);
     ASSERT_EQ(window.Pixels, window2.Pixels) << step.ctrl;
-    ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << step.ctrl;
   }
 }
 
@@ -489,10 +501,9 @@ TEST_F(TwoFrames, KeptLayersFollowEveryChange) {
     for (int frame = 0; frame < 4; ++frame) {  // drawn, drawn, recorded, replayed
       Views a = views, b = views;
       Control ga = g, gb = g;
-      RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
-      RenderFrame(window2, mainImage2, smallImage2, w, gb, b, kClock);
+      RenderFrame(window, mainImage, w, ga, a, kClock, kept);
+      FreshFrame(gb, b);
       ASSERT_EQ(window.Pixels, window2.Pixels) << step.name << " " << frame;
-      ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << step.name << " " << frame;
     }
   }
 }
@@ -509,7 +520,7 @@ TEST_F(TwoFrames, SmallViewsBesideTheMainOneEqualViewsDrawnInTurn) {
   Control g2 = g;
   for (int frame = 0; frame < 12; ++frame) {
     StepAllTrains(w);
-    RenderFrame(window, mainImage, smallImage, w, g, views, kClock, kept);
+    RenderFrame(window, mainImage, w, g, views, kClock, kept);
 
     const int frames[4][4] = {{0, 0, 479, 479}, {480, 0, 639, 159}, {480, 160, 639, 319}, {480, 320, 639, 479}};
     for (int i = 0; i < 4; ++i)
@@ -520,8 +531,8 @@ TEST_F(TwoFrames, SmallViewsBesideTheMainOneEqualViewsDrawnInTurn) {
       RenderView(smallImage2, w, g2, side, LayerLabels, kClock);
       Blit(window2, smallImage2, side.PosX, side.PosY);
     }
+    Blit(window2, mainImage2, sequential.main.PosX, sequential.main.PosY);
     ASSERT_EQ(window.Pixels, window2.Pixels) << frame;
-    ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << frame;
     ASSERT_EQ(views.main.OffX, sequential.main.OffX) << frame;
     ASSERT_EQ(views.main.CamFade, sequential.main.CamFade) << frame;
   }
@@ -541,9 +552,9 @@ TEST_F(TwoFrames, TrainsSharedWithTheSideThreadEqualTrainsDrawnInTurn) {
       kept.Share.SideTrains = sideTrains;
       Views a = views, b = views;
       Control ga = g, gb = g;
-      RenderFrame(window, mainImage, smallImage, w, ga, a, kClock, kept);
+      RenderFrame(window, mainImage, w, ga, a, kClock, kept);
       RenderView(mainImage2, w, gb, b.main, LayerFull | LayerMarks | LayerLabels | LayerEditor, kClock);
-      ASSERT_EQ(mainImage.Pixels, mainImage2.Pixels) << scale << " " << sideTrains;
+      ASSERT_EQ(MainView().Pixels, mainImage2.Pixels) << scale << " " << sideTrains;
     }
   }
 }
@@ -577,17 +588,17 @@ TEST(Frame, FourViewsAndTheirFrames) {
   w.Trains[1] = std::move(train);  // the train view's Cam
   const View storedTrainView = views.train;
   Image window(640, 480, 0);
-  Image mainImage(478, 478), smallImage(158, 158);
+  Image mainImage(478, 478);
   g.GroundColor = 0x203040;
   g.MouseView = 3;
-  RenderFrame(window, mainImage, smallImage, w, g, views, kClock);
+  RenderFrame(window, mainImage, w, g, views, kClock);
   EXPECT_EQ(GetPixel(window, 0, 0), 0xA0A0A0u);
   EXPECT_EQ(GetPixel(window, 479, 200), 0xA0A0A0u);
   EXPECT_EQ(GetPixel(window, 480, 100), 0xA0A0A0u);
   EXPECT_EQ(GetPixel(window, 480, 200), 0xFFFFFFu);  // the train view holds the pointer
   EXPECT_EQ(GetPixel(window, 639, 479), 0xA0A0A0u);
   for (int y : {1, 161, 321, 478}) EXPECT_EQ(GetPixel(window, 481, y), 0x203040u) << y;
-  EXPECT_EQ(GetPixel(window, 1, 1), 0u);  // the main image is copied by the caller
+  EXPECT_EQ(GetPixel(window, 1, 1), 0u);  // a main image of its own is not copied
   EXPECT_EQ(GetPixel(mainImage, 10, 10), 0x203040u);
   EXPECT_EQ(views.train.OffX, storedTrainView.OffX);  // side views render from copies
   EXPECT_EQ(views.train.Cam, 1);

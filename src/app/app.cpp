@@ -106,6 +106,24 @@ bool EndSignalled() { return endSignalled != 0; }
 
 namespace {
 
+// Where MainImage is drawn: the main view's rectangle of the window, or mainStore.
+void MainImageInWindow(App& app, bool inWindow) {
+  const int32_t w = app.mainStore.Width, h = app.mainStore.Height;
+  app.mainImage = inWindow ? SubImage(app.window, app.v().PosX, app.v().PosY, w, h)
+                           : SubImage(app.mainStore, 0, 0, w, h);
+  app.mainInWindow = inWindow;
+}
+
+}  // namespace
+
+void LiftMainView(App& app) {
+  if (!app.mainInWindow) return;
+  Blit(app.mainStore, app.mainImage, 0, 0);
+  MainImageInWindow(app, false);
+}
+
+namespace {
+
 // [SECTION] One pass of the main loop
 
 // Runs one pass; false when the command string ends with ESC (the program ends).
@@ -116,8 +134,9 @@ bool Pass(App& app) {
   g.FrameNo = (g.FrameNo + 1) % 200;
   g.Render = DecideRender(g);
   if (g.Render == 1) {
-    RenderFrame(app.window, app.mainImage, app.smallImage, app.world, g, app.views,
-                [&app] { return app.Timer(); }, app.frameCache);
+    MainImageInWindow(app, true);  // the main view goes straight into its place
+    RenderFrame(app.window, app.mainImage, app.world, g, app.views, [&app] { return app.Timer(); },
+                app.frameCache);
     UpdatePointer(app);
   }
   MouseStep(app);
@@ -126,9 +145,12 @@ bool Pass(App& app) {
   AutosaveTick(app);
   DesktopStep(app);
   if (g.Render == 1) {
-    Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
+    // A main view lifted out of the window goes back; one still there is in place.
+    if (!app.mainInWindow) Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
     app.platform.Present(app.window);
   }
+  // Until the next rendered pass, what is drawn into MainImage stays off the window.
+  MainImageInWindow(app, false);
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
   if (EndSignalled()) app.closing = true;

@@ -66,8 +66,13 @@ struct App {
   Control g;
   Views views;                       // views.main is the current view `v` between frames
   Image window{kWindowWidth, kWindowHeight, 0};
-  Image mainImage{478, 478};         // MainImage
-  Image smallImage{158, 158};        // SmallImage
+  // MainImage, the main view's picture: from the frame of a rendered pass on, a view of the
+  // main view's rectangle of the window, so the frame is drawn there and not copied; else
+  // (and once something else draws on the window during the pass: LiftMainView) a view of
+  // mainStore. The small views are drawn straight into the window.
+  Image mainStore{478, 478};
+  Image mainImage = SubImage(mainStore, 0, 0, mainStore.Width, mainStore.Height);
+  bool mainInWindow = false;
   FrameCache frameCache;             // kept by RenderFrame from one frame to the next
   Log log;
   Console console;
@@ -92,6 +97,12 @@ bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
 
 // True once SIGTERM or SIGHUP arrived: the program ends as if its window were closed.
 bool EndSignalled();
+
+// Called before anything but the frame draws on the window during a pass (a box, the
+// console, the help page): a main view drawn into the window this pass moves into
+// mainStore first, and the pass copies it back before presenting, as it was before
+// anything drew over it. Nothing to do when the main view is not in the window.
+void LiftMainView(App& app);
 
 // [SECTION] Console (app/console.cpp)
 void ConsoleClear(App& app);

@@ -17,6 +17,7 @@ double Now() {
 }
 
 void DrawRow(App& app, int row) {
+  LiftMainView(app);
   FillBox(app.window, 0, row * 16, kWindowWidth - 1, row * 16 + 15, app.console.Bg);
   DrawText16(app.window, app.console.Lines[static_cast<size_t>(row)], 0, row * 16, app.console.Fg);
 }
@@ -24,6 +25,7 @@ void DrawRow(App& app, int row) {
 }  // namespace
 
 void ConsoleClear(App& app) {
+  LiftMainView(app);
   Fill(app.window, app.console.Bg);
   app.console.Row = 0;
   app.console.Lines.clear();
@@ -34,6 +36,7 @@ void ConsoleClear(App& app) {
 void ConsoleShow(App& app) {
   Console& c = app.console;
   if (c.Scrolled) {  // every row moved up: the console fills the window
+    LiftMainView(app);
     FillBox(app.window, 0, 0, kWindowWidth - 1, kWindowHeight - 1, c.Bg);
     for (int row = 0; row < c.Row; ++row) DrawRow(app, row);
     c.Scrolled = false;

@@ -58,6 +58,7 @@ int CentredX(int width, const std::string& text) {
 }
 
 void ShowBox(App& app, const Image& box, int x) {
+  LiftMainView(app);
   Blit(app.window, box, x, 240 - box.Height / 2);
   app.platform.Present(app.window);
 }

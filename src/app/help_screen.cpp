@@ -77,6 +77,7 @@ const std::array<std::string, 58> kHelpPage = {
 // The page in MainImage, blended over the window as it is, and shown.
 void ShowPage(App& app) {
   const View& v = app.v();
+  LiftMainView(app);
   FillBox(app.mainImage, 0, 0, v.SizeX - 1, v.SizeY - 1, 0x106010);
   for (size_t i = 0; i < kHelpPage.size(); ++i)
     DrawText6(app.mainImage, kHelpPage[i], 0, 8.0 * static_cast<double>(i), 0xFFFFFF);
@@ -90,7 +91,7 @@ void ScreenshotOfPage(App& app) {
   if (app.desktop.HeldUntil > 0) {
     app.desktop.HeldUntil = 0;
     app.g.StatusTime = 0;
-    RenderFrame(app.window, app.mainImage, app.smallImage, app.world, app.g, app.views,
+    RenderFrame(app.window, app.mainImage, app.world, app.g, app.views,
                 [&app] { return app.Timer(); }, app.frameCache);
     Blit(app.window, app.mainImage, app.v().PosX, app.v().PosY);
     ShowPage(app);

@@ -111,7 +111,7 @@ void SavePlanKey(App& app) {
 namespace {
 
 // The window as this pass shows it: the frames and side views drawn this pass, the main
-// view from its image.
+// view from MainImage (already in place, unless something drew over the window since).
 void TakeScreenshot(App& app) {
   app.desktop.Screenshot = 0;
   Image shot = app.window;

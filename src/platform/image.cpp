@@ -24,7 +24,26 @@ Image::Image(int32_t w, int32_t h, uint32_t fill)
       Pitch(std::max(w, 0) * 4),
       Pixels(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0), fill) {}
 
-void Fill(Image& img, uint32_t color) { std::fill(img.Pixels.begin(), img.Pixels.end(), color); }
+Image SubImage(Image& whole, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{x} + std::max(w, 0), whole.Width);
+  const int64_t y1 = std::min<int64_t>(int64_t{y} + std::max(h, 0), whole.Height);
+  Image view;
+  if (x0 >= x1 || y0 >= y1) return view;
+  view.Width = static_cast<int32_t>(x1 - x0);
+  view.Height = static_cast<int32_t>(y1 - y0);
+  view.Pitch = whole.Pitch;
+  view.view_ = whole.Row(static_cast<int32_t>(y0)) + x0;
+  return view;
+}
+
+void Fill(Image& img, uint32_t color) {
+  if (!img.IsView()) {
+    std::fill(img.Pixels.begin(), img.Pixels.end(), color);
+    return;
+  }
+  for (int32_t y = 0; y < img.Height; ++y) std::fill_n(img.Row(y), img.Width, color);
+}
 
 void SetPixel(Image& img, double x, double y, uint32_t color) {
   int32_t px = RoundHalfAway(x), py = RoundHalfAway(y);
@@ -190,7 +209,7 @@ void DrawLine(Image& img, double fx1, double fy1, double fx2, double fy2, uint32
   const int64_t x = s.xMajor ? major : minor, y = s.xMajor ? minor : major;
   const int64_t majorDelta = s.xMajor ? s.majorStep : s.majorStep * pitch;
   const int64_t minorDelta = s.xMajor ? s.minorStep * pitch : s.minorStep;
-  uint32_t* base = img.Pixels.data();
+  uint32_t* base = img.Data();
   const bool solid = style == 0xFFFF;
   if (solid && s.d == 0 && s.xMajor) {  // solid horizontal run
     const int64_t left = std::min(x, x + (hi - lo) * s.majorStep);
@@ -217,7 +236,7 @@ void DrawLinePixels(Image& img, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
   const int64_t d = xMajor ? std::llabs(dy) : std::llabs(dx);
   const int64_t pitch = img.Pitch / 4;
   const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -pitch : pitch;
-  WalkLine<true>(img.Pixels.data(), y1 * pitch + x1, 0, n, n, 2 * d, 2 * std::max<int64_t>(n, 1),
+  WalkLine<true>(img.Data(), y1 * pitch + x1, 0, n, n, 2 * d, 2 * std::max<int64_t>(n, 1),
                  xMajor ? stepX : stepY, xMajor ? stepY : stepX, color, 0xFFFF);
 }
 

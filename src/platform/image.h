@@ -1,8 +1,14 @@
 // Off-screen images and the software drawing primitives.
 //
-// Pixels are 32-bit 0x00RRGGBB, row r starts at Pixels + r * Pitch bytes. All drawing is
+// Pixels are 32-bit 0x00RRGGBB, row r starts at Data() + r * Pitch bytes. All drawing is
 // clipped to the image. Fractional coordinates become pixels by rounding half away from
 // zero (RoundHalfAway). The 640 x 480 window is an Image like any other.
+//
+// An image either owns its pixels (Pixels; rows packed unless it took another image's
+// Pitch, as the layers of a view do) or is a view of a rectangle of another image's
+// pixels (SubImage: Pixels empty, the other's Pitch), so that a view of the layout can be
+// drawn straight into its place in the window. Drawing into a view touches only the
+// pixels of its rectangle; a view must not outlive the image it shows.
 #pragma once
 
 #include <cstddef>
@@ -17,15 +23,34 @@ struct Image {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Pitch = 0;  // bytes per row
-  std::vector<uint32_t> Pixels;
+  std::vector<uint32_t> Pixels;  // the image's own pixels; empty in a view
 
   Image() = default;
   Image(int32_t w, int32_t h, uint32_t fill = kTransparent);
 
-  uint32_t* Row(int32_t y) { return Pixels.data() + static_cast<size_t>(y) * (Pitch / 4); }
-  const uint32_t* Row(int32_t y) const { return Pixels.data() + static_cast<size_t>(y) * (Pitch / 4); }
+  // The first pixel: the own pixels, or the viewed image's.
+  uint32_t* Data() { return view_ ? view_ : Pixels.data(); }
+  const uint32_t* Data() const { return view_ ? view_ : Pixels.data(); }
+  uint32_t* Row(int32_t y) { return Data() + static_cast<size_t>(y) * (Pitch / 4); }
+  const uint32_t* Row(int32_t y) const { return Data() + static_cast<size_t>(y) * (Pitch / 4); }
   bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+  bool IsView() const { return view_ != nullptr; }
+  // Pixels from the first of the first row to the last of the last row, gaps between the
+  // rows of a view included: what an offset from Data() may reach.
+  size_t Span() const {
+    return Width <= 0 || Height <= 0 ? 0 : static_cast<size_t>(Height - 1) * (Pitch / 4) + Width;
+  }
+
+  friend Image SubImage(Image& whole, int32_t x, int32_t y, int32_t w, int32_t h);
+
+ private:
+  uint32_t* view_ = nullptr;
 };
+
+// A view of the rectangle of `whole` with its top-left corner at (x, y), w x h pixels,
+// clipped to `whole` (an empty image when nothing is left). A copy of a view is a view of
+// the same pixels.
+Image SubImage(Image& whole, int32_t x, int32_t y, int32_t w, int32_t h);
 
 void Fill(Image& img, uint32_t color);
 void SetPixel(Image& img, double x, double y, uint32_t color);

@@ -90,23 +90,23 @@ void RenderView(Image& target, World& w, Control& g, View& v, int layers, const 
 
 // [SECTION] RenderFrame: the four views of one rendered pass
 
-void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
-                 Views& views, const std::function<double()>& timer) {
+void RenderFrame(Image& window, Image& mainImage, World& w, Control& g, Views& views,
+                 const std::function<double()>& timer) {
   FrameCache cache;
-  RenderFrame(window, mainImage, smallImage, w, g, views, timer, cache);
+  RenderFrame(window, mainImage, w, g, views, timer, cache);
 }
 
 namespace {
 
 constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
 
-// What the side thread draws from. It writes smallImage, the window's small frames,
-// cache.Side and the share's layer and side figures only; it reads the world, g (nothing
-// the main view writes: that is the status time alone), the views, which the main view no
-// longer changes, and the size of mainImage, not its pixels.
+// What the side thread draws from. It writes the small views' rectangles of the window
+// (apart from the main view's and from the frames), cache.Side and the share's layer and
+// side figures only; it reads the world, g (nothing the main view writes: that is the
+// status time alone), the views, which the main view no longer changes, and the size of
+// mainImage, not its pixels.
 struct SideViews {
   Image& window;
-  Image& smallImage;
   const Image& mainImage;
   const World& w;
   Control& g;
@@ -123,11 +123,12 @@ void DrawSideViews(void* arg) {
   DrawSharedTrains(s.mainImage, s.w, s.g, s.views.main, kAllLayers, s.cache.Trains, share);
 
   const auto start = Clock::now();
-  // Each from a copy: what FollowCam changes there is discarded.
+  // Each from a copy: what FollowCam changes there is discarded. Each is drawn straight
+  // into its place in the window.
   auto draw = [&](View v) {
     if (v.Scale > 0) FollowCam(v, s.w);
-    DrawView(s.smallImage, s.w, s.g, v, LayerLabels, s.timer, s.cache, s.cache.Side);
-    Blit(s.window, s.smallImage, v.PosX, v.PosY);
+    Image target = SubImage(s.window, v.PosX, v.PosY, v.SizeX, v.SizeY);
+    DrawView(target, s.w, s.g, v, LayerLabels, s.timer, s.cache, s.cache.Side);
   };
   draw(s.views.overview);
   draw(s.views.train);
@@ -137,8 +138,8 @@ void DrawSideViews(void* arg) {
 
 }  // namespace
 
-void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
-                 Views& views, const std::function<double()>& timer, FrameCache& cache) {
+void RenderFrame(Image& window, Image& mainImage, World& w, Control& g, Views& views,
+                 const std::function<double()>& timer, FrameCache& cache) {
   struct Frame {
     int x1, y1, x2, y2;
   };
@@ -154,7 +155,7 @@ void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, C
   if (views.main.Scale > 0) FollowCam(views.main, w);
   TrainShare& share = cache.Share;
   BeginShare(share, w, views.main, mainImage, cache.Worker.Threaded());
-  SideViews side{window, smallImage, mainImage, w, g, views, timer, cache};
+  SideViews side{window, mainImage, w, g, views, timer, cache};
   {
     FinishOnExit finish(cache.Worker);
     cache.Worker.Start(&DrawSideViews, &side);

@@ -69,12 +69,13 @@ struct Views {
 
 // The per-frame view sequence: the four frames on the window (the one holding the
 // pointer in white), the main view into mainImage, then overview, train view and
-// close-up through smallImage, each copied to the window. mainImage is not copied.
-// The small views are drawn on cache's side thread while the main view is drawn; the
-// pixels are those of drawing them one after another.
-void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
-                 Views& views, const std::function<double()>& timer, FrameCache& cache);
-void RenderFrame(Image& window, Image& mainImage, Image& smallImage, World& w, Control& g,
-                 Views& views, const std::function<double()>& timer);
+// close-up, each straight into its rectangle of the window. mainImage is not copied: to
+// draw the main view straight into the window as well, pass a view of the window's
+// rectangle (SubImage). The small views are drawn on cache's side thread while the main
+// view is drawn; the pixels are those of drawing them one after another.
+void RenderFrame(Image& window, Image& mainImage, World& w, Control& g, Views& views,
+                 const std::function<double()>& timer, FrameCache& cache);
+void RenderFrame(Image& window, Image& mainImage, World& w, Control& g, Views& views,
+                 const std::function<double()>& timer);
 
 }  // namespace velmora

@@ -40,8 +40,8 @@ void AddView(Fingerprint& f, const View& v) {
 
 Image& LayerCache::BlankLike(const Image& target) {
   // Only caches that record make room; one drawn once and thrown away (a plan) does not.
-  if (target.Pixels.size() > room_) {
-    room_ = target.Pixels.size();
+  if (target.Span() > room_) {
+    room_ = target.Span();
     for (Entry& e : entries_) {
       e.Pixels.reserve(room_);
       e.Spans.reserve(room_ / kSpanLength + 1);
@@ -51,19 +51,24 @@ Image& LayerCache::BlankLike(const Image& target) {
   return scratch_;
 }
 
+// The layer has the target's rows and pitch, so an offset means the same pixel in both; in
+// a view of the window the gaps between its rows are other views' pixels, never touched.
 void BlankLayerLike(const Image& target, Image& layer) {
   layer.Width = target.Width, layer.Height = target.Height, layer.Pitch = target.Pitch;
-  layer.Pixels.assign(target.Pixels.size(), kUnsetPixel);
+  layer.Pixels.assign(target.Span(), kUnsetPixel);
 }
 
 void CopySetPixels(const Image& layer, Image& target) {
-  const size_t n = std::min(layer.Pixels.size(), target.Pixels.size());
-  const uint32_t* in = layer.Pixels.data();
-  uint32_t* out = target.Pixels.data();
-  for (size_t i = 0; i < n; ++i) out[i] = in[i] != kUnsetPixel ? in[i] : out[i];
+  const int32_t w = std::min(layer.Width, target.Width), h = std::min(layer.Height, target.Height);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* in = layer.Row(y);
+    uint32_t* out = target.Row(y);
+    for (int32_t x = 0; x < w; ++x) out[x] = in[x] != kUnsetPixel ? in[x] : out[x];
+  }
 }
 
 void LayerCache::KeepSetPixels(Entry& e) {
+  // Pixels between the rows of a view stay unset, so no run of a colour crosses them.
   const std::vector<uint32_t>& px = scratch_.Pixels;
   const size_t n = px.size();
   for (size_t i = 0; i < n;) {
@@ -83,7 +88,7 @@ void LayerCache::KeepSetPixels(Entry& e) {
 
 // Every pixel is kept once, so spans and single pixels may be written in any order.
 void LayerCache::Replay(const Entry& e, Image& target) {
-  uint32_t* out = target.Pixels.data();
+  uint32_t* out = target.Data();
   for (const Span& s : e.Spans) std::fill_n(out + s.Offset, s.Length, s.Color);
   for (const Pixel& p : e.Pixels) out[p.Offset] = p.Color;
 }

@@ -164,7 +164,7 @@ void DrawPlacement(Image& target, const View& v, const MapPlacement& m, const Bi
     c1 = c + 1;
   }
   if (c0 >= c1) return;
-  auto* base = reinterpret_cast<unsigned char*>(target.Pixels.data());
+  auto* base = reinterpret_cast<unsigned char*>(target.Data());
   const uint32_t* previous = nullptr;  // the row above, when it sampled bitmap row lastT
   int64_t lastT = -1;
   for (int32_t r = 0; r < rows; ++r) {
@@ -207,7 +207,7 @@ void DrawMaps(Image& target, const World& w, const Control& g, const View& v,
 void DrawMaps(Image& target, const World& w, const Control& g, const View& v,
               const std::function<double()>& timer, std::vector<size_t>& colOffset) {
   const double start = timer();
-  if (target.Pixels.empty() || target.Pitch < 4 * target.Width) return;
+  if (target.Span() == 0 || target.Pitch < 4 * target.Width) return;
   assert(v.Scale > 0);
   if (v.Scale <= 0) return;
   for (int slot = 0; slot <= kMaxMapSlot; ++slot) {

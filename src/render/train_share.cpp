@@ -48,7 +48,7 @@ void BeginShare(TrainShare& share, const World& w, const View& main, const Image
   share.From = threaded && main.Scale > 0 ? ShareFrom(w, share.SideTrains) : kMaxSlot + 1;
   // The layer's room is made with the first frame, so that a frame that starts sharing
   // later (the trains took longer) does not allocate.
-  if (threaded) share.Layer.Pixels.reserve(mainImage.Pixels.size());
+  if (threaded) share.Layer.Pixels.reserve(mainImage.Span());
   share.LayerDone.store(false, std::memory_order_relaxed);
   share.LayerDrawn = false;
 }
