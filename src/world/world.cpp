@@ -56,7 +56,7 @@ void TrackSegment::operator delete(void* p, std::size_t size) noexcept {
 }
 #else
 void* TrackSegment::operator new(std::size_t size) { return ::operator new(size); }
-void TrackSegment::operator delete(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
+void TrackSegment::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 #endif
 
 int FindTrack(const World& w, const std::string& name) {
