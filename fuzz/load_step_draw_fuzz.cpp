@@ -21,7 +21,6 @@ constexpr int kRenderEvery = 4;  // draw on every fourth pass, as a busy frame-s
 struct Scene {
   velmora::Image window{velmora::kWindowWidth, velmora::kWindowHeight, 0};
   velmora::Image mainImage{478, 478};
-  velmora::Image smallImage{158, 158};
 };
 
 // The control record after start-up; the ground patchwork is the costly part of it.
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int pass = 1; pass <= kPasses; ++pass) {
     StepAllTrains(*w);
     if (pass % kRenderEvery == 0)
-      RenderFrame(scene.window, scene.mainImage, scene.smallImage, *w, g, views,
+      RenderFrame(scene.window, scene.mainImage, *w, g, views,
                   [&clock] { return clock; });
   }
   return 0;
