@@ -30,6 +30,7 @@ struct Frames {
     const int64_t before = test::HeapAllocations();
     for (int i = 0; i < passes; ++i) {
       StepAllTrains(w);
+      cache.SideThreadFrom = sideTrains > 0 ? 0 : 1e-3;  // sharing asked for: always beside
       if (sideTrains > 0) cache.Share.SideTrains = sideTrains;
       RenderFrame(window, mainImage, w, g, views, kClock, cache);
     }

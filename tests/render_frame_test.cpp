@@ -420,6 +420,7 @@ struct TwoFrames : ::testing::Test {
   Image window2{640, 480, 0}, mainImage2{478, 478}, smallImage2{158, 158};
   FrameCache kept;
   TwoFrames() {
+    kept.SideThreadFrom = 0;  // kept frames always use the side thread; fresh ones never do
     test::BuiltinScene(w, g, views);
     views.main.MapActive = -1;
     views.main.GridOn = -1;

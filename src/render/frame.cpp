@@ -100,6 +100,12 @@ namespace {
 
 constexpr int kAllLayers = LayerFull | LayerMarks | LayerLabels | LayerEditor;
 
+// Seconds of drawing in the last frame, on both threads. The side thread pays from about
+// a millisecond (FrameCache::SideThreadFrom): on the built-in world, about 0.1 ms a frame,
+// the hand-off made a pass slower in wall time and twice as dear in processor time; on the
+// heavy world, about 2 ms, it takes 40 % off the wall time.
+double FrameWork(const TrainShare& s) { return s.MainOther + s.MainTrains + s.SideOther + s.SideTrainsTime; }
+
 // What the side thread draws from. It writes the small views' rectangles of the window
 // (apart from the main view's and from the frames), cache.Side and the share's layer and
 // side figures only; it reads the world, g (nothing the main view writes: that is the
@@ -154,11 +160,18 @@ void RenderFrame(Image& window, Image& mainImage, World& w, Control& g, Views& v
   // The main view follows its train first: the close-up is taken from where it ends up.
   if (views.main.Scale > 0) FollowCam(views.main, w);
   TrainShare& share = cache.Share;
-  BeginShare(share, w, views.main, mainImage, cache.Worker.Threaded());
+  // A frame that costs little is drawn on this thread alone: waking the side thread and
+  // sharing the window's memory with it would cost more, in wall and in processor time,
+  // than the small views it takes.
+  const bool beside = cache.Worker.Threaded() && FrameWork(share) >= cache.SideThreadFrom;
+  // The shared trains' layer gets its room with the first frame, handed off or not, so
+  // that the frame that first hands off allocates nothing.
+  if (cache.Worker.Threaded()) share.Layer.Pixels.reserve(mainImage.Span());
+  BeginShare(share, w, views.main, mainImage, beside);
   SideViews side{window, mainImage, w, g, views, timer, cache};
   {
     FinishOnExit finish(cache.Worker);
-    cache.Worker.Start(&DrawSideViews, &side);
+    cache.Worker.Start(&DrawSideViews, &side, beside);
     const auto start = Clock::now();
     DrawView(mainImage, w, g, views.main, kAllLayers, timer, cache, cache.Main, &share);
     share.MainOther = Seconds(Clock::now() - start) - share.MainTrains - share.MainWait;

@@ -48,6 +48,10 @@ struct FrameCache {
   ViewBuffers Side{4};                 // overview, train view and close-up
   TrainShare Share;                    // the main view's trains drawn on the side thread
   SideWorker Worker;
+  // Seconds of drawing in the last frame (both threads) from which the small views and a
+  // share of the trains go to the side thread; below it the hand-off costs more than it
+  // saves. 0: always (tests of the shared drawing).
+  double SideThreadFrom = 1e-3;
 };
 
 // Walks every train once and keeps its points in cache, and checks the items' colours when

@@ -15,8 +15,10 @@ SideWorker::~SideWorker() {
   thread_.join();
 }
 
-void SideWorker::Start(void (*job)(void*), void* arg) {
-  if (!threaded_) {
+void SideWorker::Start(void (*job)(void*), void* arg, bool beside) {
+  // Started with the first job, beside or not: a frame that first hands off allocates nothing.
+  if (threaded_ && !thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+  if (!threaded_ || !beside) {
     try {
       job(arg);
     } catch (...) {
@@ -24,7 +26,6 @@ void SideWorker::Start(void (*job)(void*), void* arg) {
     }
     return;
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });  // on the first job
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = job, arg_ = arg, pending_ = true;

@@ -22,8 +22,9 @@ class SideWorker {
   SideWorker& operator=(const SideWorker&) = delete;
 
   // Starts job(arg); arg must stay valid until Finish or Wait returns. At most one job at
-  // a time. Without a second processor the job runs here, before Start returns.
-  void Start(void (*job)(void*), void* arg);
+  // a time. Without a second processor, or when the caller says the job is not worth a
+  // hand-off (`beside` false), the job runs here, before Start returns.
+  void Start(void (*job)(void*), void* arg, bool beside = true);
   // Returns when the job has run, with what it threw (null when nothing).
   std::exception_ptr Finish() noexcept;
   // Finish, then throws what the job threw, if anything.
