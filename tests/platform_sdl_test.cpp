@@ -52,6 +52,12 @@ bool ParseXwd(const std::string& d, Capture& c) {
   return bitsPerPixel == 32 && d.size() >= c.offset + size_t(c.bytesPerLine) * c.height;
 }
 
+// Runs a window session under Xvfb. Its exit status says little (the program is ended
+// from outside); the tests judge the captures and files the session leaves.
+void RunSession(const std::string& cmd) {
+  [[maybe_unused]] const int status = std::system(cmd.c_str());
+}
+
 TEST(SdlWindowTest, WindowShowsTheProgramsPixels) {
   if (std::system("command -v xvfb-run >/dev/null && command -v xwd >/dev/null") != 0)
     GTEST_SKIP() << "xvfb-run or xwd missing (make test installs them)";
@@ -62,7 +68,7 @@ TEST(SdlWindowTest, WindowShowsTheProgramsPixels) {
                     std::string(VELMORA_BINARY) + " --scale 1 --data-dir " + dir.Path() + " >" + dir.File("out.txt") +
                     " 2>&1 & pid=$!; sleep 6; xwd -root -silent -out " + shot +
                     "; kill $pid; wait $pid' >/dev/null 2>&1";
-  std::system(cmd.c_str());
+  RunSession(cmd);
   Capture c;
   ASSERT_TRUE(ParseXwd(test::ReadFile(shot), c)) << test::ReadFile(dir.File("out.txt"));
   ASSERT_EQ(c.width, 640u);
@@ -101,7 +107,7 @@ TEST(SdlWindowTest, InstantClickAndKeypadKeysReachTheProgram) {
                       "xdotool key Escape; sleep 1\n"
                       "kill $pid 2>/dev/null; wait $pid\n");
   std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1";
-  std::system(cmd.c_str());
+  RunSession(cmd);
   const std::string script = test::ReadFile(rec);
   // The press is shown for one pass, the release at the next: one click.
   EXPECT_NE(script.find("mouse 300 300 1\npass 1\nmouse 300 300 0\n"), std::string::npos)
@@ -176,7 +182,7 @@ TEST(SdlWindowTest, ResizedWindowShowsFactorTwoCentredAndAClickSelects) {
       " xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 1;"
       " xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 2; xwd -id $wid -silent -out " + after + ";"
       " kill $pid; wait $pid' >" + dir.File("xvfb.txt") + " 2>&1";
-  std::system(cmd.c_str());
+  RunSession(cmd);
   Capture b, a;
   ASSERT_TRUE(ParseXwd(test::ReadFile(before), b)) << test::ReadFile(dir.File("out.txt")) << test::ReadFile(dir.File("xvfb.txt"));
   ASSERT_TRUE(ParseXwd(test::ReadFile(after), a));
@@ -209,7 +215,7 @@ TEST(SdlWindowTest, WindowManagerCannotShrinkTheWindowBelowThePicture) {
                       "xdotool windowsize $wid 300 200; sleep 1\n"
                       "xdotool getwindowgeometry $wid > " + dir.File("size.txt") + "\n"
                       "kill $pid; wait $pid; kill $wm\n");
-  std::system(("xvfb-run -a -s '-screen 0 1024x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1").c_str());
+  RunSession("xvfb-run -a -s '-screen 0 1024x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1");
   const std::string size = test::ReadFile(dir.File("size.txt"));
   EXPECT_NE(size.find("Geometry: 640x480"), std::string::npos) << size << test::ReadFile(dir.File("out.txt"));
 }
@@ -245,7 +251,7 @@ TEST(SdlWindowTest, FillScaleInFullScreenMapsAClickToThePixelShown) {
                       "xdotool key 1 plus; sleep 1; xdotool getwindowname $wid >> " + dir.File("title.txt") + "\n"
                       "xdotool key F11; sleep 1\n"
                       "kill $pid; wait $pid\n");
-  std::system(("xvfb-run -a -s '-screen 0 1366x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1").c_str());
+  RunSession("xvfb-run -a -s '-screen 0 1366x768x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1");
   Capture b, a;
   ASSERT_TRUE(ParseXwd(test::ReadFile(before), b)) << test::ReadFile(dir.File("out.txt"));
   ASSERT_TRUE(ParseXwd(test::ReadFile(after), a));
