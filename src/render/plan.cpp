@@ -497,6 +497,10 @@ struct WorldWindow {
 class ModelOnPaper : public ModelShapeSink {
  public:
   ModelOnPaper(PlanCanvas& c, const PageMap& m) : c_(c), m_(m) {}
+  // Model `model` from A to B, at the level of detail a screen of 0.1 mm dots would show.
+  void Trace(const World& w, int32_t ax, int32_t ay, int32_t bx, int32_t by, int model, uint32_t colour) {
+    TraceModel(w, ax, ay, bx, by, model, colour, m_.s.Ratio * kDotMm, *this);
+  }
   void Line(double x1, double y1, double x2, double y2, uint32_t colour) override {
     c_.Polyline({m_(x1, y1), m_(x2, y2)}, 0.15, colour);
   }
@@ -532,8 +536,7 @@ void DrawItemsOnPage(PlanCanvas& c, const World& w, const PageMap& m, const Worl
     // A model reaches at most 5 |AB| around A.
     const double reach = 5 * std::hypot(static_cast<double>(it->BX) - it->AX, static_cast<double>(it->BY) - it->AY);
     if (!win.Meets(it->AX - reach, it->AY - reach, it->AX + reach, it->AY + reach)) continue;
-    TraceModel(w, it->AX, it->AY, it->BX, it->BY, it->Model, static_cast<uint32_t>(it->Color), m.s.Ratio * kDotMm,
-               sink);
+    sink.Trace(w, it->AX, it->AY, it->BX, it->BY, it->Model, static_cast<uint32_t>(it->Color));
   }
   c.EndGroup();
 }
@@ -600,8 +603,7 @@ void DrawTrainsOnPage(PlanCanvas& c, const World& w, const PageMap& m, const Wor
     const std::vector<TrainPoint> p = PointsOf(*t);
     const uint32_t colour = (t->Control & CtlStop) ? 0xFF8080 : 0x8080E0;
     for (size_t k = 0; k + 1 < p.size(); k += 2)
-      TraceModel(w, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, k == 0 ? t->Model : 6, k == 0 ? colour : 0x80E080,
-                 m.s.Ratio * kDotMm, sink);
+      sink.Trace(w, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, k == 0 ? t->Model : 6, k == 0 ? colour : 0x80E080);
   }
   c.EndGroup();
 }
