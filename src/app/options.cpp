@@ -181,7 +181,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.Paper = paper->Name;
     } else if (a == "--portrait" || a == "--landscape") {
       planOption = a;
-      out.PlanOrientation = a == "--portrait" ? 1 : 2;
+      out.PlanOrientation = a == "--portrait" ? PaperOrientation::Portrait : PaperOrientation::Landscape;
     } else if (a == "--plan-scale") {
       planOption = a;
       if (!value(v)) return false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "render/plan.h"
+
 namespace velmora {
 
 struct Options {
@@ -20,7 +22,7 @@ struct Options {
   std::string ExportPlan;           // write the layout plan here and exit (no window)
   int PlanWidth = 4096;             // pixels of the plan's larger side
   std::string Paper = "A4";         // paper of a PDF or SVG plan
-  int PlanOrientation = 0;          // 0 = to fit, 1 = portrait, 2 = landscape
+  PaperOrientation PlanOrientation = PaperOrientation::Fit;  // of a PDF or SVG plan
   double PlanRatio = 0;             // 1:PlanRatio; 0 = the largest round ratio on one page
   uint32_t PlanLayers = 0;          // PlanLayer bits; 0 = the format's default
   bool Help = false;

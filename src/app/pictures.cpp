@@ -46,9 +46,7 @@ PlanOptions PlanOptionsFor(const Options& opt, const std::string& dataDir) {
   PlanOptions p;
   p.Width = opt.PlanWidth;
   p.Paper = opt.Paper;
-  p.Orientation = opt.PlanOrientation == 1   ? PaperOrientation::Portrait
-                  : opt.PlanOrientation == 2 ? PaperOrientation::Landscape
-                                             : PaperOrientation::Fit;
+  p.Orientation = opt.PlanOrientation;
   p.Ratio = opt.PlanRatio;
   p.Layers = opt.PlanLayers;
   std::error_code ec;
