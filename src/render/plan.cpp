@@ -214,7 +214,6 @@ PaperSize Oriented(const PaperSize& p, bool landscape) {
 PlanSheet SheetOn(const WorldBox& box, const PaperSize& paper, double ratio) {
   PlanSheet s;
   s.Paper = paper;
-  s.Box = box;
   s.Ratio = ratio;
   s.WindowW = paper.Width - 2 * kSheetMargin;
   s.WindowH = paper.Height - 2 * kSheetMargin - kSheetStrip;

@@ -125,7 +125,6 @@ struct PlanSheet {
   int Cols = 1, Rows = 1;     // page grid
   double WindowW = 0, WindowH = 0;  // map window of one page, mm
   double OriginX = 0, OriginY = 0;  // world point at the drawing's corner
-  WorldBox Box;
 
   PaperPoint ToPaper(double x, double y) const { return {(x - OriginX) / Ratio, (y - OriginY) / Ratio}; }
   double StepX() const { return WindowW - kSheetOverlap; }
