@@ -443,7 +443,7 @@ bool PaperPlanFor(const World& w, const PaperSize& paper, PaperOrientation orien
   if (out.Sheet.Pages() > kMaxPlanPages) return true;  // refused by the writer: no labels
   out.Labels = LabelsOn(w, out.Sheet, layers, {0, 0, out.Sheet.DrawingW(), out.Sheet.DrawingH()}, out.LeftOut);
   const PlanSheet& s = out.Sheet;
-  if (s.Pages() > 1 && s.Pages() <= kMaxPlanPages) {
+  if (s.Pages() > 1) {
     const WorldBox drawing{static_cast<int64_t>(std::floor(s.OriginX)), static_cast<int64_t>(std::floor(s.OriginY)),
                            static_cast<int64_t>(std::ceil(s.OriginX + s.DrawingW() * s.Ratio)),
                            static_cast<int64_t>(std::ceil(s.OriginY + s.DrawingH() * s.Ratio)), false};
