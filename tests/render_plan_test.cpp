@@ -268,7 +268,7 @@ TEST(PlanSheetTest, ItemsAreTheirModelsShapesOnPaper) {
   ASSERT_TRUE(PaperPlanFor(f.w, *FindPaper("A4"), PaperOrientation::Fit, 1000, PlanItems, plan));
   ASSERT_EQ(PlanPages(plan, false).size(), 1u);
   RecordingCanvas c;
-  DrawPlanPage(c, f.w, plan, false, 0);
+  DrawPlanPage(c, f.w, plan, PlanPages(plan, false), 0);
   const PaperPoint a = plan.Sheet.ToPaper(kX, kY);
   const double x = a.X + kSheetMargin, y = a.Y + kSheetMargin;
   // The page's own marks (arrow, scale bar blocks) come after the item.
@@ -297,7 +297,7 @@ TEST(PlanSheetTest, ItemsAreTheirModelsShapesOnPaper) {
   f.w.Maps[2] = std::make_unique<MapPlacement>(MapPlacement{kX, kY, 10000, 101, 1000, 1});
   ASSERT_TRUE(PaperPlanFor(f.w, *FindPaper("A4"), PaperOrientation::Fit, 1000, PlanItems | PlanMaps, plan));
   RecordingCanvas maps;
-  DrawPlanPage(maps, f.w, plan, false, 0);
+  DrawPlanPage(maps, f.w, plan, PlanPages(plan, false), 0);
   ASSERT_EQ(maps.pictures.size(), 1u);
   EXPECT_EQ(maps.pictures[0].first, (std::vector<uint32_t>{0, 0, 0x0000FF, 0}));
   EXPECT_NEAR(maps.pictures[0].second.X0, x - 5, 1e-6);

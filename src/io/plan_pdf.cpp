@@ -36,7 +36,7 @@ std::string PlanPdf(const World& w, const PaperPlan& plan) {
     cairo_save(cr);
     cairo_scale(cr, kPointsPerMm, kPointsPerMm);
     CairoCanvas canvas(cr);
-    DrawPlanPage(canvas, w, plan, false, i);
+    DrawPlanPage(canvas, w, plan, pages, i);
     cairo_restore(cr);
     cairo_show_page(cr);
   }

@@ -140,7 +140,8 @@ std::string XmlText(const std::string& text) {
 // [SECTION] The document
 
 std::string PlanSvg(const World& w, const PaperPlan& plan) {
-  const PlanPage page = PlanPages(plan, true)[0];
+  const std::vector<PlanPage> pages = PlanPages(plan, true);
+  const PlanPage& page = pages[0];
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" << Mm(page.Width) << "mm\" height=\""
@@ -149,7 +150,7 @@ std::string PlanSvg(const World& w, const PaperPlan& plan) {
     << "<rect id=\"paper\" width=\"" << Mm(page.Width) << "\" height=\"" << Mm(page.Height) << "\" fill=\"#FFFFFF\"/>\n"
     << "<g font-family=\"DejaVu Sans Mono, monospace\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
   SvgCanvas canvas(o);
-  DrawPlanPage(canvas, w, plan, true, 0);
+  DrawPlanPage(canvas, w, plan, pages, 0);
   o << "</g>\n</svg>\n";
   return o.str();
 }

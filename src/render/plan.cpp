@@ -726,11 +726,11 @@ void DrawStrip(PlanCanvas& c, const PaperPlan& plan, const PlanSheet& s, const P
 
 }  // namespace
 
-void DrawPlanPage(PlanCanvas& c, const World& w, const PaperPlan& plan, bool whole, size_t index) {
-  const std::vector<PlanPage> pages = PlanPages(plan, whole);
+void DrawPlanPage(PlanCanvas& c, const World& w, const PaperPlan& plan, const std::vector<PlanPage>& pages,
+                  size_t index) {
   if (index >= pages.size()) return;
   const PlanPage& page = pages[index];
-  const bool overview = !whole && pages.size() > 1 && index == 0;
+  const bool overview = pages.size() > 1 && index == 0;
   const PlanSheet& s = overview ? plan.Overview : plan.Sheet;
   // The overview is for finding the pages: at its small ratio names would only crowd it.
   DrawContent(c, w, plan, s, overview ? std::vector<PlanLabel>{} : plan.Labels, page);

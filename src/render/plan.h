@@ -195,7 +195,8 @@ struct PlanPage {
 // The pages of a PDF: the overview first when the sheet has several pages, then the
 // pages row by row. `whole` gives one page of the whole drawing instead (the SVG).
 std::vector<PlanPage> PlanPages(const PaperPlan& plan, bool whole);
-// Draws page `index` of PlanPages(plan, whole) onto the canvas.
-void DrawPlanPage(PlanCanvas& canvas, const World& w, const PaperPlan& plan, bool whole, size_t index);
+// Draws page `index` of `pages` (PlanPages of the plan) onto the canvas.
+void DrawPlanPage(PlanCanvas& canvas, const World& w, const PaperPlan& plan, const std::vector<PlanPage>& pages,
+                  size_t index);
 
 }  // namespace velmora
