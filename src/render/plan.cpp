@@ -153,9 +153,9 @@ const PaperSize* FindPaper(const std::string& name) {
                                           {"Tabloid", 279.4, 431.8}};
   for (const PaperSize& p : kPapers) {
     const std::string n = p.Name;
-    if (n.size() == name.size() &&
-        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-      return &p;
+    // Bytes as unsigned char: std::tolower is undefined for negative ones (non-ASCII).
+    const auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), same)) return &p;
   }
   return nullptr;
 }
