@@ -43,12 +43,6 @@ namespace {
 
 constexpr const char* kManifestTitle = "velmora autosave pair";
 
-std::vector<const Model*> TableModels(const World& w) {
-  std::vector<const Model*> models;
-  for (const auto& m : w.Models) models.push_back(m.get());
-  return models;
-}
-
 // Whether a line of a file text, trimmed, starts with one of `starts` (given in lower
 // case; any letter case matches) and, when `whole` is not 0, is exactly `whole` long.
 bool LineCounts(std::string_view line, std::span<const std::string_view> starts, size_t whole) {
