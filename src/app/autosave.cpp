@@ -349,15 +349,8 @@ struct Recovered {
   bool Damaged() const { return Read < Total || !NotRead.empty(); }
 };
 
-template <typename T, size_t N>
-int Filled(const SlotTable<T, N>& table) {
-  int n = 0;
-  for (const auto& slot : table) n += slot != nullptr;
-  return n;
-}
-
 int Records(const World& w) {
-  return Filled(w.Tracks) + Filled(w.Turnouts) + Filled(w.Trains) + Filled(w.Items);
+  return FilledSlots(w.Tracks) + FilledSlots(w.Turnouts) + FilledSlots(w.Trains) + FilledSlots(w.Items);
 }
 
 // Blocks of the data file whose record is not in its slot after the restore.
@@ -379,9 +372,9 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   if (pair.HasModels) {
     LoadModelFile(w, r.g, quiet, kAutosaveModels);
     r.Total += SumOf(ModelSum(), pair.Models).Records();
-    r.Read += Filled(w.Models);
+    r.Read += FilledSlots(w.Models);
   }
-  if (Filled(w.Models) == 0) {  // the built-in models, so trains and items find theirs
+  if (FilledSlots(w.Models) == 0) {  // the built-in models, so trains and items find theirs
     for (size_t i = 0; i < w.Models.size(); ++i)
       if (app.world.Models[i]) w.Models[i] = std::make_unique<Model>(*app.world.Models[i]);
     r.NotRead.push_back("the models (the built-in ones are used)");
