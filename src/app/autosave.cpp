@@ -278,26 +278,6 @@ void SavedByUser(App& app) {
 
 namespace {
 
-// The first `cap` bytes of a regular file; `whole` false when there was more.
-bool ReadCapped(const std::string& path, size_t cap, std::string& text, bool& whole) {
-  std::FILE* f = OpenRegularFile(path);
-  if (!f) return false;
-  text.clear();
-  whole = true;
-  char buffer[1 << 16];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    const size_t room = cap - text.size();
-    text.append(buffer, std::min(n, room));
-    if (n > room) {
-      whole = false;
-      break;
-    }
-  }
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 struct AutosavePair {
   std::string Data, Models;
   bool HasModels = false;
@@ -309,19 +289,19 @@ struct AutosavePair {
 AutosavePair ReadPair(const std::string& dir) {
   AutosavePair pair;
   bool whole = true;
-  if (!ReadCapped(dir + kAutosaveData, kMaxAutosaveBytes, pair.Data, whole))
+  if (!ReadRegularFile(dir + kAutosaveData, pair.Data, kMaxAutosaveBytes, whole))
     pair.Problems.push_back(std::string(kAutosaveData) + " can't be read");
   else if (!whole)
     pair.Problems.push_back(std::string(kAutosaveData) + " is larger than an autosave can be");
   pair.HasModels = IsFile(dir + kAutosaveModels) &&
-                   ReadCapped(dir + kAutosaveModels, kMaxAutosaveBytes, pair.Models, whole);
+                   ReadRegularFile(dir + kAutosaveModels, pair.Models, kMaxAutosaveBytes, whole);
   if (!pair.HasModels)
     pair.Problems.push_back(std::string(kAutosaveModels) + " is missing");
   else if (!whole)
     pair.Problems.push_back(std::string(kAutosaveModels) + " is larger than an autosave can be");
 
   std::string manifest;
-  if (!ReadCapped(dir + kAutosaveManifest, 4096, manifest, whole) || !whole) {
+  if (!ReadRegularFile(dir + kAutosaveManifest, manifest, 4096, whole) || !whole) {
     pair.Problems.push_back(std::string(kAutosaveManifest) +
                             " is missing: the files may not belong together");
     return pair;

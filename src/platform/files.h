@@ -4,6 +4,7 @@
 // and synced.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@ std::FILE* OpenRegularFile(const std::string& path);
 // The whole content of a regular file (as OpenRegularFile opens it); false when it cannot
 // be opened or read.
 bool ReadRegularFile(const std::string& path, std::string& text);
+// The same, up to `cap` bytes: `whole` is false when the file holds more (the rest is not
+// read).
+bool ReadRegularFile(const std::string& path, std::string& text, size_t cap, bool& whole);
 
 // Creates (or empties) path for a file written as the program runs, such as a recording
 // of its input: never through a symbolic link, never waiting on a FIFO, a regular file
