@@ -282,6 +282,7 @@ struct AutosavePair {
   std::string Data, Models;
   bool HasModels = false;
   int Records = 0;  // records and models the manifest counts in the pair as written
+  int ModelRecords = 0;  // models in Models
   std::vector<std::string> Problems;  // what is wrong with the pair, for the log
 };
 
@@ -299,6 +300,8 @@ AutosavePair ReadPair(const std::string& dir) {
     pair.Problems.push_back(std::string(kAutosaveModels) + " is missing");
   else if (!whole)
     pair.Problems.push_back(std::string(kAutosaveModels) + " is larger than an autosave can be");
+  const FileSum modelSum = SumOf(ModelSum(), pair.Models);
+  pair.ModelRecords = modelSum.Records();
 
   std::string manifest;
   if (!ReadRegularFile(dir + kAutosaveManifest, manifest, 4096, whole) || !whole) {
@@ -309,9 +312,9 @@ AutosavePair ReadPair(const std::string& dir) {
   const size_t records = manifest.find("\nrecords ");
   if (records != std::string::npos) pair.Records = std::atoi(manifest.c_str() + records + 9);
   // The manifest's lines are those ManifestText writes for the files as they are.
-  for (const auto& [name, text] :
-       {std::pair{kAutosaveData, &pair.Data}, std::pair{kAutosaveModels, &pair.Models}}) {
-    if (manifest.find("\n" + SumOf(DataSum(), *text).ManifestLine(name)) == std::string::npos)
+  const FileSum dataSum = SumOf(DataSum(), pair.Data);
+  for (const auto& [name, sum] : {std::pair{kAutosaveData, &dataSum}, std::pair{kAutosaveModels, &modelSum}}) {
+    if (manifest.find("\n" + sum->ManifestLine(name)) == std::string::npos)
       pair.Problems.push_back(std::string(name) + " is not the file the last autosave wrote");
   }
   return pair;
@@ -351,7 +354,7 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   NullUi quiet;
   if (pair.HasModels) {
     LoadModelFile(w, r.g, quiet, kAutosaveModels);
-    r.Total += SumOf(ModelSum(), pair.Models).Records();
+    r.Total += pair.ModelRecords;
     r.Read += FilledSlots(w.Models);
   }
   if (FilledSlots(w.Models) == 0) {  // the built-in models, so trains and items find theirs
