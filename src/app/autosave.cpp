@@ -341,7 +341,7 @@ template <typename T, size_t N>
 void ListNotRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks,
                  const char* kind, std::vector<std::string>& out) {
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || !table[b.Slot])
+    if (!SlotAt(table, b.Slot))
       out.push_back(std::string(kind) + " " + std::to_string(b.Slot));
 }
 

@@ -319,7 +319,7 @@ template <typename T, size_t N>
 std::vector<SlotChunk> Missing(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
   std::vector<SlotChunk> out;
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) out.push_back(b);
+    if (!SlotAt(table, b.Slot)) out.push_back(b);
   return out;
 }
 
@@ -520,7 +520,7 @@ template <typename T, size_t N>
 bool AllRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
   if (static_cast<size_t>(FilledSlots(table)) != blocks.size()) return false;
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) return false;
+    if (!SlotAt(table, b.Slot)) return false;
   return true;
 }
 
