@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -208,11 +207,6 @@ void FinishJob(App& app, bool wait) {
   LogAutosave(app, job.get());
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
 void RemoveFiles(App& app, std::initializer_list<const char*> names, const char* said) {
   for (const char* name : names) {
     std::string path = app.g.DataDir + name;
@@ -294,7 +288,7 @@ AutosavePair ReadPair(const std::string& dir) {
     pair.Problems.push_back(std::string(kAutosaveData) + " can't be read");
   else if (!whole)
     pair.Problems.push_back(std::string(kAutosaveData) + " is larger than an autosave can be");
-  pair.HasModels = IsFile(dir + kAutosaveModels) &&
+  pair.HasModels = IsRegularFile(dir + kAutosaveModels) &&
                    ReadRegularFile(dir + kAutosaveModels, pair.Models, kMaxAutosaveBytes, whole);
   if (!pair.HasModels)
     pair.Problems.push_back(std::string(kAutosaveModels) + " is missing");
@@ -421,7 +415,7 @@ void KeepAsOld(App& app, bool restored) {
                                                        {kAutosaveModels, kAutosaveOldModels},
                                                        {kAutosaveManifest, kAutosaveOldManifest}};
   for (const auto& [name, old] : names) {
-    if (IsFile(dir + name))
+    if (IsRegularFile(dir + name))
       std::rename((dir + name).c_str(), (dir + old).c_str());
     else
       std::remove((dir + old).c_str());
@@ -434,7 +428,7 @@ void KeepAsOld(App& app, bool restored) {
 }  // namespace
 
 void OfferRecovery(App& app) {
-  if (!IsFile(app.g.DataDir + kAutosaveData)) return;
+  if (!IsRegularFile(app.g.DataDir + kAutosaveData)) return;
   Recovered r = ReadIntoFreshWorld(app, ReadPair(app.g.DataDir));
   const std::string question = r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) +
                                                  " of " + std::to_string(r.Total) +

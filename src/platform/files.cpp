@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace velmora {
 
@@ -124,6 +126,11 @@ std::FILE* OpenRegularFile(const std::string& path) {
   std::FILE* f = fdopen(fd, "rb");
   if (!f) close(fd);
   return f;
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
 }
 
 bool ReadRegularFile(const std::string& path, std::string& text) {

@@ -15,6 +15,8 @@ namespace velmora {
 // counts). A FIFO, a device, a directory or a socket gives nullptr without blocking,
 // as does a missing file or a path holding a NUL byte.
 std::FILE* OpenRegularFile(const std::string& path);
+// Whether path names a regular file (a symbolic link to one counts); false on any error.
+bool IsRegularFile(const std::string& path);
 // The whole content of a regular file (as OpenRegularFile opens it); false when it cannot
 // be opened or read.
 bool ReadRegularFile(const std::string& path, std::string& text);
