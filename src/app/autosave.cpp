@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -42,12 +41,6 @@ namespace {
 // [SECTION] Writing the autosave pair
 
 constexpr const char* kManifestTitle = "velmora autosave pair";
-
-std::vector<const Model*> TableModels(const World& w) {
-  std::vector<const Model*> models;
-  for (const auto& m : w.Models) models.push_back(m.get());
-  return models;
-}
 
 // Whether a line of a file text, trimmed, starts with one of `starts` (given in lower
 // case; any letter case matches) and, when `whole` is not 0, is exactly `whole` long.
@@ -214,11 +207,6 @@ void FinishJob(App& app, bool wait) {
   LogAutosave(app, job.get());
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
 void RemoveFiles(App& app, std::initializer_list<const char*> names, const char* said) {
   for (const char* name : names) {
     std::string path = app.g.DataDir + name;
@@ -284,30 +272,11 @@ void SavedByUser(App& app) {
 
 namespace {
 
-// The first `cap` bytes of a regular file; `whole` false when there was more.
-bool ReadCapped(const std::string& path, size_t cap, std::string& text, bool& whole) {
-  std::FILE* f = OpenRegularFile(path);
-  if (!f) return false;
-  text.clear();
-  whole = true;
-  char buffer[1 << 16];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    const size_t room = cap - text.size();
-    text.append(buffer, std::min(n, room));
-    if (n > room) {
-      whole = false;
-      break;
-    }
-  }
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 struct AutosavePair {
   std::string Data, Models;
   bool HasModels = false;
   int Records = 0;  // records and models the manifest counts in the pair as written
+  int ModelRecords = 0;  // models in Models
   std::vector<std::string> Problems;  // what is wrong with the pair, for the log
 };
 
@@ -315,19 +284,21 @@ struct AutosavePair {
 AutosavePair ReadPair(const std::string& dir) {
   AutosavePair pair;
   bool whole = true;
-  if (!ReadCapped(dir + kAutosaveData, kMaxAutosaveBytes, pair.Data, whole))
+  if (!ReadRegularFile(dir + kAutosaveData, pair.Data, kMaxAutosaveBytes, whole))
     pair.Problems.push_back(std::string(kAutosaveData) + " can't be read");
   else if (!whole)
     pair.Problems.push_back(std::string(kAutosaveData) + " is larger than an autosave can be");
-  pair.HasModels = IsFile(dir + kAutosaveModels) &&
-                   ReadCapped(dir + kAutosaveModels, kMaxAutosaveBytes, pair.Models, whole);
+  pair.HasModels = IsRegularFile(dir + kAutosaveModels) &&
+                   ReadRegularFile(dir + kAutosaveModels, pair.Models, kMaxAutosaveBytes, whole);
   if (!pair.HasModels)
     pair.Problems.push_back(std::string(kAutosaveModels) + " is missing");
   else if (!whole)
     pair.Problems.push_back(std::string(kAutosaveModels) + " is larger than an autosave can be");
+  const FileSum modelSum = SumOf(ModelSum(), pair.Models);
+  pair.ModelRecords = modelSum.Records();
 
   std::string manifest;
-  if (!ReadCapped(dir + kAutosaveManifest, 4096, manifest, whole) || !whole) {
+  if (!ReadRegularFile(dir + kAutosaveManifest, manifest, 4096, whole) || !whole) {
     pair.Problems.push_back(std::string(kAutosaveManifest) +
                             " is missing: the files may not belong together");
     return pair;
@@ -335,9 +306,9 @@ AutosavePair ReadPair(const std::string& dir) {
   const size_t records = manifest.find("\nrecords ");
   if (records != std::string::npos) pair.Records = std::atoi(manifest.c_str() + records + 9);
   // The manifest's lines are those ManifestText writes for the files as they are.
-  for (const auto& [name, text] :
-       {std::pair{kAutosaveData, &pair.Data}, std::pair{kAutosaveModels, &pair.Models}}) {
-    if (manifest.find("\n" + SumOf(DataSum(), *text).ManifestLine(name)) == std::string::npos)
+  const FileSum dataSum = SumOf(DataSum(), pair.Data);
+  for (const auto& [name, sum] : {std::pair{kAutosaveData, &dataSum}, std::pair{kAutosaveModels, &modelSum}}) {
+    if (manifest.find("\n" + sum->ManifestLine(name)) == std::string::npos)
       pair.Problems.push_back(std::string(name) + " is not the file the last autosave wrote");
   }
   return pair;
@@ -355,15 +326,8 @@ struct Recovered {
   bool Damaged() const { return Read < Total || !NotRead.empty(); }
 };
 
-template <typename T, size_t N>
-int Filled(const SlotTable<T, N>& table) {
-  int n = 0;
-  for (const auto& slot : table) n += slot != nullptr;
-  return n;
-}
-
 int Records(const World& w) {
-  return Filled(w.Tracks) + Filled(w.Turnouts) + Filled(w.Trains) + Filled(w.Items);
+  return FilledSlots(w.Tracks) + FilledSlots(w.Turnouts) + FilledSlots(w.Trains) + FilledSlots(w.Items);
 }
 
 // Blocks of the data file whose record is not in its slot after the restore.
@@ -371,7 +335,7 @@ template <typename T, size_t N>
 void ListNotRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks,
                  const char* kind, std::vector<std::string>& out) {
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || !table[b.Slot])
+    if (!SlotAt(table, b.Slot))
       out.push_back(std::string(kind) + " " + std::to_string(b.Slot));
 }
 
@@ -384,10 +348,10 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   NullUi quiet;
   if (pair.HasModels) {
     LoadModelFile(w, r.g, quiet, kAutosaveModels);
-    r.Total += SumOf(ModelSum(), pair.Models).Records();
-    r.Read += Filled(w.Models);
+    r.Total += pair.ModelRecords;
+    r.Read += FilledSlots(w.Models);
   }
-  if (Filled(w.Models) == 0) {  // the built-in models, so trains and items find theirs
+  if (FilledSlots(w.Models) == 0) {  // the built-in models, so trains and items find theirs
     for (size_t i = 0; i < w.Models.size(); ++i)
       if (app.world.Models[i]) w.Models[i] = std::make_unique<Model>(*app.world.Models[i]);
     r.NotRead.push_back("the models (the built-in ones are used)");
@@ -451,7 +415,7 @@ void KeepAsOld(App& app, bool restored) {
                                                        {kAutosaveModels, kAutosaveOldModels},
                                                        {kAutosaveManifest, kAutosaveOldManifest}};
   for (const auto& [name, old] : names) {
-    if (IsFile(dir + name))
+    if (IsRegularFile(dir + name))
       std::rename((dir + name).c_str(), (dir + old).c_str());
     else
       std::remove((dir + old).c_str());
@@ -464,7 +428,7 @@ void KeepAsOld(App& app, bool restored) {
 }  // namespace
 
 void OfferRecovery(App& app) {
-  if (!IsFile(app.g.DataDir + kAutosaveData)) return;
+  if (!IsRegularFile(app.g.DataDir + kAutosaveData)) return;
   Recovered r = ReadIntoFreshWorld(app, ReadPair(app.g.DataDir));
   const std::string question = r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) +
                                                  " of " + std::to_string(r.Total) +

@@ -5,18 +5,10 @@
 #include "app/app.h"
 #include "io/data_file.h"
 #include "io/model_file.h"
+#include "platform/files.h"
 #include "world/editing.h"
 
 namespace velmora {
-
-namespace {
-
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-}  // namespace
 
 // Models first, as the recovery of unsaved work does, so the layout's items and trains
 // find the models they name.

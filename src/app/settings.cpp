@@ -27,7 +27,8 @@ std::string SettingsPath(const char* xdgConfigHome, const char* home) {
 Settings LoadSettings(const std::string& path) {
   Settings s;
   std::string text;
-  if (path.empty() || !ReadRegularFile(path, text) || text.size() > 65536) return s;
+  bool whole = true;
+  if (path.empty() || !ReadRegularFile(path, text, 65536, whole) || !whole) return s;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {

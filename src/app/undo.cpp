@@ -319,7 +319,7 @@ template <typename T, size_t N>
 std::vector<SlotChunk> Missing(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
   std::vector<SlotChunk> out;
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) out.push_back(b);
+    if (!SlotAt(table, b.Slot)) out.push_back(b);
   return out;
 }
 
@@ -518,11 +518,9 @@ void RestoreKeepingDriving(App& app, const Snapshot& s, const Snapshot& now) {
 // Every block has its record in its slot, and there are no other records.
 template <typename T, size_t N>
 bool AllRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks) {
-  size_t filled = 0;
-  for (const auto& slot : table) filled += slot != nullptr;
-  if (filled != blocks.size()) return false;
+  if (static_cast<size_t>(FilledSlots(table)) != blocks.size()) return false;
   for (const SlotChunk& b : blocks)
-    if (b.Slot < 1 || b.Slot >= static_cast<int>(N) || !table[b.Slot]) return false;
+    if (!SlotAt(table, b.Slot)) return false;
   return true;
 }
 

@@ -134,13 +134,13 @@ void AppendBlockStart(std::string& out, const Model& m) {
 }
 constexpr const char* kBlockEnd = "endmodel\r\n";
 
+}  // namespace
+
 std::vector<const Model*> TableModels(const World& w) {
   std::vector<const Model*> models;
   for (const auto& m : w.Models) models.push_back(m.get());
   return models;
 }
-
-}  // namespace
 
 std::string ModelFileText(const std::vector<const Model*>& models) {
   std::string out;

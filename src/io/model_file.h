@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+// The model table's entries in slot order (empty slots as null), as the file lists them.
+std::vector<const Model*> TableModels(const World& w);
 // The file text for these models in this order (null entries and empty code skipped).
 std::string ModelFileText(const std::vector<const Model*>& models);
 // The same text streamed into file; false when the file took less than was written.

@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace velmora {
 
@@ -124,12 +128,30 @@ std::FILE* OpenRegularFile(const std::string& path) {
   return f;
 }
 
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
 bool ReadRegularFile(const std::string& path, std::string& text) {
+  bool whole = true;
+  return ReadRegularFile(path, text, SIZE_MAX, whole);
+}
+
+bool ReadRegularFile(const std::string& path, std::string& text, size_t cap, bool& whole) {
   std::FILE* f = OpenRegularFile(path);
   if (!f) return false;
   text.clear();
+  whole = true;
   char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    const size_t room = cap - text.size();
+    text.append(buffer, std::min(n, room));
+    if (n > room) {
+      whole = false;
+      break;
+    }
+  }
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

@@ -4,6 +4,7 @@
 // and synced.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,9 +15,14 @@ namespace velmora {
 // counts). A FIFO, a device, a directory or a socket gives nullptr without blocking,
 // as does a missing file or a path holding a NUL byte.
 std::FILE* OpenRegularFile(const std::string& path);
+// Whether path names a regular file (a symbolic link to one counts); false on any error.
+bool IsRegularFile(const std::string& path);
 // The whole content of a regular file (as OpenRegularFile opens it); false when it cannot
 // be opened or read.
 bool ReadRegularFile(const std::string& path, std::string& text);
+// The same, up to `cap` bytes: `whole` is false when the file holds more (the rest is not
+// read).
+bool ReadRegularFile(const std::string& path, std::string& text, size_t cap, bool& whole);
 
 // Creates (or empties) path for a file written as the program runs, such as a recording
 // of its input: never through a symbolic link, never waiting on a FIFO, a regular file

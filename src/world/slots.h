@@ -26,4 +26,12 @@ int LowestEmptySlot(const SlotTable<T, N>& table, int first, int last) {
   return 0;
 }
 
+// The number of filled slots.
+template <typename T, size_t N>
+int FilledSlots(const SlotTable<T, N>& table) {
+  int n = 0;
+  for (const auto& slot : table) n += slot != nullptr;
+  return n;
+}
+
 }  // namespace velmora
