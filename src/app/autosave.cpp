@@ -347,7 +347,7 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   r.v = app.v();
   NullUi quiet;
   if (pair.HasModels) {
-    LoadModelFile(w, r.g, quiet, kAutosaveModels);
+    LoadModelText(w, quiet, pair.Models);  // the bytes the manifest check read
     r.Total += pair.ModelRecords;
     r.Read += FilledSlots(w.Models);
   }

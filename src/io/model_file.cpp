@@ -185,16 +185,11 @@ bool SaveModelFile(const World& w, const Control& g, Ui& ui) {
   });
 }
 
-void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) {
-  LineReader in;
-  ui.ConsoleClear();
-  std::string path = g.DataDir + name;
-  if (!in.Open(path)) {
-    ui.ConsolePrint("Error - Can't open file " + path);
-    ui.WaitKey();
-    ui.ConsoleClear();
-    return;
-  }
+namespace {
+
+// The model blocks of an open reader, one after another; the first refusal (or the reason
+// reading stopped) is shown once at the end.
+void LoadModels(World& w, Ui& ui, LineReader& in) {
   // A model takes its code once its block is read, so running out of memory keeps the
   // table whole.
   std::string error;
@@ -217,6 +212,27 @@ void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) 
   }
   ui.ConsoleClear();
   in.Close();
+}
+
+}  // namespace
+
+void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) {
+  LineReader in;
+  ui.ConsoleClear();
+  std::string path = g.DataDir + name;
+  if (!in.Open(path)) {
+    ui.ConsolePrint("Error - Can't open file " + path);
+    ui.WaitKey();
+    ui.ConsoleClear();
+    return;
+  }
+  LoadModels(w, ui, in);
+}
+
+void LoadModelText(World& w, Ui& ui, const std::string& text) {
+  LineReader in;
+  ui.ConsoleClear();
+  if (in.OpenText(text)) LoadModels(w, ui, in);
 }
 
 }  // namespace velmora

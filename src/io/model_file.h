@@ -19,5 +19,7 @@ std::string ModelFileText(const std::vector<const Model*>& models);
 bool WriteModelFile(std::FILE* file, const std::vector<const Model*>& models);
 bool SaveModelFile(const World& w, const Control& g, Ui& ui);
 void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name);
+// The same from a text already read (a recovered autosave: the bytes its check read).
+void LoadModelText(World& w, Ui& ui, const std::string& text);
 
 }  // namespace velmora
