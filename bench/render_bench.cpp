@@ -300,8 +300,8 @@ void BM_Pass_Segments(benchmark::State& state) {
 BENCHMARK(BM_Pass_Segments)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("segments")->Unit(benchmark::kMillisecond);
 
 // The heavy frame's parts one by one: the step of all trains, the walk of their points
-// with the fingerprints, and each view drawn alone (0 main, 1 overview, 2 train view,
-// 3 close-up), each against the fills of the image it draws.
+// with the check of the items' colours, and each view drawn alone (0 main, 1 overview,
+// 2 train view, 3 close-up), each against the fills of the image it draws.
 void BM_Heavy_Step(benchmark::State& state) {
   Scene s;
   HeavyScene(s);
