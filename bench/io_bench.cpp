@@ -106,10 +106,7 @@ struct NearBudgetFiles {
   NullUi ui;
   NearBudgetFiles() {
     g.DataDir = dir.path;
-    std::FILE* f = std::fopen((dir.path + "near.txt").c_str(), "wb");
-    const std::string text = NearBudgetText();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    ReplaceFile(dir.path + "near.txt", NearBudgetText());  // a file not written loads incompletely: skipped
   }
 };
 

@@ -269,29 +269,22 @@ void BM_RenderFrame_Heavy(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame_Heavy)->Unit(benchmark::kMillisecond);
 
-// A whole rendered pass of the heavy world: every train steps, then the frame.
-void BM_Pass_Heavy(benchmark::State& state) {
-  Scene s;
-  HeavyScene(s);
+// Whole rendered passes of the scene: every train steps, then the frame.
+void MeasurePasses(benchmark::State& state, Scene& s) {
   Measure(state, s.FrameImages(), [&] {
     StepAllTrains(s.w);
     RenderFrame(s.window, s.mainInWindow, s.w, s.g, s.views, kFrozenClock, s.cache);
   });
 }
-BENCHMARK(BM_Pass_Heavy)->Unit(benchmark::kMillisecond);
 
-// A whole pass (every train steps, then the frame) of the built-in, heavy (1) and
-// near-budget (2) worlds.
+// A whole pass of the built-in (0), heavy (1) and near-budget (2) worlds.
 void BM_Pass(benchmark::State& state) {
   Scene s;
   const int world = static_cast<int>(state.range(0));
   if (world == 0) BuiltinScene(s);
   if (world == 1) HeavyScene(s);
   if (world == 2) NearBudgetScene(s);
-  Measure(state, s.FrameImages(), [&] {
-    StepAllTrains(s.w);
-    RenderFrame(s.window, s.mainInWindow, s.w, s.g, s.views, kFrozenClock, s.cache);
-  });
+  MeasurePasses(state, s);
 }
 BENCHMARK(BM_Pass)->Arg(0)->Arg(1)->Arg(2)->ArgName("world")->Unit(benchmark::kMillisecond);
 
@@ -302,16 +295,13 @@ void BM_Pass_Segments(benchmark::State& state) {
   Scene s;
   StraightScene(s, static_cast<int>(state.range(0) / 1000), 1000, 10);
   state.counters["segments"] = static_cast<double>(SegmentCount(s.w));
-  Measure(state, s.FrameImages(), [&] {
-    StepAllTrains(s.w);
-    RenderFrame(s.window, s.mainInWindow, s.w, s.g, s.views, kFrozenClock, s.cache);
-  });
+  MeasurePasses(state, s);
 }
 BENCHMARK(BM_Pass_Segments)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("segments")->Unit(benchmark::kMillisecond);
 
 // The heavy frame's parts one by one: the step of all trains, the walk of their points
-// with the fingerprints, and each view drawn alone (0 main, 1 overview, 2 train view,
-// 3 close-up), each against the fills of the image it draws.
+// with the check of the items' colours, and each view drawn alone (0 main, 1 overview,
+// 2 train view, 3 close-up), each against the fills of the image it draws.
 void BM_Heavy_Step(benchmark::State& state) {
   Scene s;
   HeavyScene(s);

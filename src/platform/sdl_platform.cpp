@@ -194,6 +194,8 @@ class SdlPlatform : public Platform {
 
   // Window point (SDL's mouse coordinates) -> picture pixel, through the drawing's fit.
   void MovePointer(int x, int y) {
+    lastX_ = x;
+    lastY_ = y;
     int ww = kWindowWidth, wh = kWindowHeight, ow = kWindowWidth, oh = kWindowHeight;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -201,8 +203,6 @@ class SdlPlatform : public Platform {
       x = static_cast<int>(static_cast<int64_t>(x) * ow / ww);
       y = static_cast<int>(static_cast<int64_t>(y) * oh / wh);
     }
-    lastX_ = x;
-    lastY_ = y;
     inside_ = WindowToPicture(Fit(ow, oh), x, y, kWindowWidth, kWindowHeight, mouse_.X, mouse_.Y);
   }
 
@@ -336,7 +336,7 @@ class SdlPlatform : public Platform {
   std::function<void(Scaling)> scalingChanged_;
   bool ownFullScreen_ = false;        // full screen without a window manager
   SDL_Rect restore_{};                // window place and size before that
-  int lastX_ = 0, lastY_ = 0;         // latest pointer position, drawable pixels
+  int lastX_ = 0, lastY_ = 0;         // latest pointer position, window points (as SDL gives it)
   std::deque<std::string> keys_;
   MouseState mouse_;             // latest pointer, wheel and button state from SDL
   std::deque<int> pendingButtons_;  // button states not yet shown, see kMaxPendingButtons

@@ -167,7 +167,7 @@ void RenderFrame(Image& window, Image& mainImage, World& w, Control& g, Views& v
   // The shared trains' layer gets its room with the first frame, handed off or not, so
   // that the frame that first hands off allocates nothing.
   if (cache.Worker.Threaded()) share.Layer.Pixels.reserve(mainImage.Span());
-  BeginShare(share, w, views.main, mainImage, beside);
+  BeginShare(share, w, views.main, beside);
   SideViews side{window, mainImage, w, g, views, timer, cache};
   {
     FinishOnExit finish(cache.Worker);

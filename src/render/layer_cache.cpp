@@ -19,7 +19,7 @@ LayerCache::Entry* LayerCache::Find(const Image& target, uint64_t content) {
   auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.Valid && e.Key == key; });
   if (found != entries_.end()) {
     found->LastUse = clock_;
-    ++found->Sightings;
+    if (!found->Recorded) ++found->Sightings;  // a kept layer replayed for ever counts no further
     return &*found;
   }
   Entry& e = *std::min_element(entries_.begin(), entries_.end(),

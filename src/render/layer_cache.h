@@ -73,11 +73,7 @@ class LayerCache {
   template <typename DrawFn>
   void Draw(Image& target, uint64_t content, DrawFn&& draw) {
     Entry* e = Find(target, content);
-    if (!e) {
-      draw(target);
-      return;
-    }
-    if (!e->Recorded && e->Sightings < kRecordAt) {
+    if (!e || (!e->Recorded && e->Sightings < kRecordAt)) {
       draw(target);
       return;
     }
@@ -105,7 +101,7 @@ class LayerCache {
     LayerKey Key;
     bool Valid = false;
     bool Recorded = false;
-    int Sightings = 0;  // times the key was drawn or replayed
+    int Sightings = 0;  // times the key was seen until it was recorded
     uint64_t LastUse = 0;
     // The pixels set, each once: long runs of one colour as spans, the rest one by one.
     std::vector<Pixel> Pixels;

@@ -4,6 +4,7 @@
 
 #include "models/model_code.h"
 #include "render/text.h"
+#include "render/tracks.h"
 #include "world/numeric.h"
 #include "world/view.h"
 
@@ -12,7 +13,6 @@ namespace velmora {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kJointDot = 0x00FF00;
 
 void Line(Image& img, const View& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t color) {
   const ScreenPoint a = WorldToScreen(v, x1, y1);

@@ -7,12 +7,6 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr uint32_t kJointDot = 0x00FF00;
-
-}  // namespace
-
 static uint32_t SegmentColor(const TrackSegment& s, bool selected, bool rails) {
   uint32_t c = 0x606080;
   if (s.Symbol == "s") c = 0x60C0FF;

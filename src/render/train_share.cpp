@@ -44,11 +44,8 @@ int ShareFrom(const World& w, double count) {
 
 }  // namespace
 
-void BeginShare(TrainShare& share, const World& w, const View& main, const Image& mainImage, bool threaded) {
-  share.From = threaded && main.Scale > 0 ? ShareFrom(w, share.SideTrains) : kMaxSlot + 1;
-  // The layer's room is made with the first frame, so that a frame that starts sharing
-  // later (the trains took longer) does not allocate.
-  if (threaded) share.Layer.Pixels.reserve(mainImage.Span());
+void BeginShare(TrainShare& share, const World& w, const View& main, bool beside) {
+  share.From = beside && main.Scale > 0 ? ShareFrom(w, share.SideTrains) : kMaxSlot + 1;
   share.LayerDone.store(false, std::memory_order_relaxed);
   share.LayerDrawn = false;
 }

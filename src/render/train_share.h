@@ -28,9 +28,9 @@ struct TrainShare {
   int MainCount = 0, SideCount = 0;
 };
 
-// Before a frame: the trains to share (none when unthreaded), the layer's room and its
-// flags reset.
-void BeginShare(TrainShare& share, const World& w, const View& main, const Image& mainImage, bool threaded);
+// Before a frame: the trains to share (none unless the side thread draws `beside` this
+// one) and the layer's flags reset. The layer's room is the caller's to make.
+void BeginShare(TrainShare& share, const World& w, const View& main, bool beside);
 // On the main thread: the main view's own trains; then, when the side thread draws the
 // rest, its layer once it is done with it (it goes on with the small views meanwhile).
 void DrawMainTrains(Image& target, const World& w, const Control& g, const View& v, int layers,
