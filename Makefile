@@ -19,6 +19,11 @@ FUZZ_LONG_SECONDS ?= 3600
 JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release
+# ccache, where installed, shares compiled objects between build trees and worktrees.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)
+endif
 PREFIX ?= /usr/local
 
 .PHONY: run test bench sanitize fuzz fuzz-long fuzz-build clean build deps deps-test deps-fuzz install deb docs
