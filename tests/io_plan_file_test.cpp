@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "io/plan_file.h"
+#include "plan/export.h"
+#include "plan/svg.h"
 #include "world_test_util.h"
 
 namespace velmora {

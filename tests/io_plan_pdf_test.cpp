@@ -7,8 +7,9 @@
 #include <map>
 #include <regex>
 
-#include "io/plan_file.h"
-#include "io/plan_pdf.h"
+#include "plan/export.h"
+#include "plan/pdf.h"
+#include "plan/svg.h"
 #include "world_test_util.h"
 
 namespace velmora {

@@ -6,7 +6,8 @@
 #include <tuple>
 
 #include "models/builders.h"
-#include "render/plan.h"
+#include "plan/pages.h"
+#include "plan/picture.h"
 #include "render_fixture.h"
 #include "world/numeric.h"
 #include "world/view.h"
@@ -240,7 +241,7 @@ TEST(PlanSheetTest, ALayoutTooBigForOnePageIsTiledWithOverlap) {
 }
 
 // Records what a page draws.
-struct RecordingCanvas : PlanCanvas {
+struct RecordingCanvas : PlanPainter {
   std::vector<std::vector<PaperPoint>> polygons;
   std::vector<std::pair<PaperPoint, double>> circles;
   std::vector<std::string> texts;
