@@ -36,6 +36,18 @@ class CairoPainter : public PlanPainter {
     Colour(fill);
     cairo_fill(cr_);
   }
+  void Shape(const std::vector<std::vector<PaperPoint>>& polygons, uint32_t fill) override {
+    cairo_new_path(cr_);
+    for (const auto& points : polygons) {
+      if (points.size() < 3) continue;
+      cairo_move_to(cr_, points[0].X, points[0].Y);
+      for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].X, points[i].Y);
+      cairo_close_path(cr_);
+    }
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    Colour(fill);
+    cairo_fill(cr_);
+  }
   void Circle(PaperPoint c, double radius, double width, uint32_t colour, uint32_t fill) override {
     cairo_new_path(cr_);
     cairo_arc(cr_, c.X, c.Y, radius, 0, 2 * 3.14159265358979323846);

@@ -43,7 +43,8 @@ std::vector<PlanPage> PlanPages(const PaperPlan& plan, bool whole) {
   pages.push_back({s.Paper.Width, s.Paper.Height, window, {0, 0}, ""});  // the overview
   for (int r = 0; r < s.Rows; ++r)
     for (int c = 0; c < s.Cols; ++c)
-      pages.push_back({s.Paper.Width, s.Paper.Height, window, {c * s.StepX(), r * s.StepY()}, PageLabel(c, r)});
+      pages.push_back({s.Paper.Width, s.Paper.Height, window, {c * s.StepX(), r * s.StepY()}, PageLabel(c, r),
+                       int64_t{r} * s.Cols + c + 1});
   return pages;
 }
 
@@ -127,7 +128,8 @@ void DrawStrip(PlanPainter& c, const PaperPlan& plan, const PlanSheet& s, const 
     second = "Overview " + RatioText(s.Ratio) + ", " + std::to_string(plan.Sheet.Pages()) +
              " pages at " + RatioText(plan.Sheet.Ratio) + "  " + plan.Date;
   else if (!page.Label.empty())
-    second = "Page " + page.Label + " of " + PageLabel(plan.Sheet.Cols - 1, plan.Sheet.Rows - 1) + "  " + second;
+    second = "Page " + page.Label + ", " + std::to_string(page.Number) + " of " + std::to_string(plan.Sheet.Pages()) +
+             "  " + second;
   c.Group("title");
   c.Text({win.X1 - PlanTextWidth(plan.Title, 4.5), y + 2.5}, plan.Title, 4.5, kInk, 0);
   c.Text({win.X1 - PlanTextWidth(second, 2.8), y + 8}, second, 2.8, kInk, 0);

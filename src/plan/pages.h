@@ -30,6 +30,7 @@ struct PlanPage {
   PaperBox Window;               // on the page
   PaperPoint View;               // drawing point at the window's corner
   std::string Label;             // "B3"; empty for a plan on one page
+  int64_t Number = 0;            // 1.. among the sheet's pages in their order, row by row
 };
 // The pages of a PDF: the overview first when the sheet has several pages, then the
 // pages row by row. `whole` gives one page of the whole drawing instead (the SVG).

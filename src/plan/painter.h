@@ -18,6 +18,8 @@ class PlanPainter {
   virtual ~PlanPainter() = default;
   virtual void Polyline(const std::vector<PaperPoint>& points, double width, uint32_t colour) = 0;
   virtual void Polygon(const std::vector<PaperPoint>& points, uint32_t fill) = 0;
+  // Polygons filled as one shape (non-zero winding), so that where two meet no seam shows.
+  virtual void Shape(const std::vector<std::vector<PaperPoint>>& polygons, uint32_t fill) = 0;
   // An outline of `width` in `colour` when width > 0; filled with `fill` unless kNoFill.
   virtual void Circle(PaperPoint centre, double radius, double width, uint32_t colour, uint32_t fill) = 0;
   // Text from its baseline start; with a white halo `halo` mm wide when halo > 0.

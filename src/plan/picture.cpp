@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "plan/cairo_painter.h"
+#include "plan/drawing.h"
 #include "render/frame.h"
 #include "world/numeric.h"
 #include "world/view.h"
@@ -42,15 +43,20 @@ PlanLayout LayoutFor(const WorldBox& b, int32_t side) {
   }
 }
 
-
-// Names and train numbers placed in the picture's millimetres (pixels / PictureUnit).
-void PlacePictureLabels(const World& w, PlanLayout& p) {
-  const double unit = p.PictureUnit();
+// The picture as a sheet in its millimetres (pixels / PictureUnit), the picture's
+// corner at the drawing's corner.
+PlanSheet PictureSheet(const PlanLayout& p) {
   PlanSheet s;
-  s.Ratio = p.Scale * unit;
+  s.Ratio = p.Scale * p.PictureUnit();
   s.OriginX = -static_cast<double>(p.OffX) * p.Scale;
   s.OriginY = -static_cast<double>(p.OffY) * p.Scale;
-  p.Labels = PlanLabelsFor(w, s, p.Layers, {0, 0, p.Width / unit, p.Height / unit}, p.LeftOut);
+  return s;
+}
+
+// Names and train numbers placed in the picture's millimetres.
+void PlacePictureLabels(const World& w, PlanLayout& p) {
+  const double unit = p.PictureUnit();
+  p.Labels = PlanLabelsFor(w, PictureSheet(p), p.Layers, {0, 0, p.Width / unit, p.Height / unit}, p.LeftOut);
 }
 
 // Reference points up to this many pixels outside a band still draw into it (turnout
@@ -131,18 +137,27 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
   plan.GroundColor = g.GroundColor;
   plan.BitmapTime = std::numeric_limits<int32_t>::max();
   {
-    LayersAside aside(w, p.Layers);
+    // Tracks, turnouts and trains are the plan painter's, below.
+    LayersAside aside(w, p.Layers & ~(PlanTracks | PlanTrains));
     RenderView(band, w, plan, v, LayerMarks, [] { return 0.0; });
   }
-  // Names, numbers, scale bar and arrow through cairo on the band's own pixels.
+  // Tracks and trains, names, numbers, scale bar and arrow through cairo on the band's own
+  // pixels; RenderView's pixel (x, y) is the square around the point (x, y).
   const double unit = p.PictureUnit();
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(band.Pixels.data()),
                                                                  CAIRO_FORMAT_RGB24, band.Width, band.Height, band.Pitch);
   cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, 0, -top);
+  cairo_translate(cr, 0.5, 0.5 - top);
   cairo_scale(cr, unit, unit);
   {
     CairoPainter c(cr);
+    const PlanSheet s = PictureSheet(p);
+    // The band's rows in world units, grown by what may reach into them (10 mm of marks).
+    const double reach = 10 * s.Ratio;
+    const WorldWindow win{s.OriginX - reach, s.OriginY + top * static_cast<double>(p.Scale) - reach,
+                          s.OriginX + p.Width * static_cast<double>(p.Scale) + reach,
+                          s.OriginY + (top + band.Height) * static_cast<double>(p.Scale) + reach};
+    DrawPlanLayers(c, w, p.Layers & (PlanTracks | PlanTrains), PageMap{s, 0, 0}, win, PictureStyle(unit));
     c.HaloColour = 0x000000;
     for (const PlanLabel& l : p.Labels)
       if (l.Shown) c.Text(l.At, l.Text, l.Size, 0xFFFFFF, kLabelHalo * l.Size);

@@ -79,6 +79,12 @@ class SvgPainter : public PlanPainter {
     if (points.size() < 3) return;
     o_ << "<polygon points=\"" << Points(points) << "\" fill=\"" << Colour(fill) << "\"/>\n";
   }
+  void Shape(const std::vector<std::vector<PaperPoint>>& polygons, uint32_t fill) override {
+    std::string d;
+    for (const auto& points : polygons)
+      if (points.size() >= 3) d += (d.empty() ? "M" : " M") + Points(points) + " Z";
+    if (!d.empty()) o_ << "<path d=\"" << d << "\" fill=\"" << Colour(fill) << "\"/>\n";
+  }
   void Circle(PaperPoint c, double radius, double width, uint32_t colour, uint32_t fill) override {
     o_ << "<circle cx=\"" << Mm(c.X) << "\" cy=\"" << Mm(c.Y) << "\" r=\"" << Mm(radius) << "\" fill=\""
        << (fill == kNoFill ? "none" : Colour(fill)) << "\"";
