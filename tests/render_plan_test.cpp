@@ -166,6 +166,30 @@ TEST(PlanTest, RailsAreAtLeastTwoPixelsWideAtEverySize) {
   }
 }
 
+// A flat picture has little room beside a name: a name never covers the scale bar or the
+// north arrow (it is left out instead), so their pixels are the same with names shown.
+TEST(PlanTest, NamesKeepClearOfTheScaleBarAndTheNorthArrow) {
+  test::WorldFixture f;
+  f.AddTrack(1, "f f s f f e", kX, kY, 0, "timing");
+  PlanLayout named, bare;
+  ASSERT_TRUE(PlanFor(f.w, 480, PlanTracks | PlanNames, named));
+  ASSERT_TRUE(PlanFor(f.w, 480, PlanTracks, bare));
+  ASSERT_LT(named.Height, 64);
+  Image a(named.Width, named.Height), b(bare.Width, bare.Height);
+  RenderPlanBand(a, f.w, f.g, named, 0);
+  RenderPlanBand(b, f.w, f.g, bare, 0);
+  int marks = 0;
+  for (int32_t y = 0; y < b.Height; ++y)
+    for (int32_t x = 0; x < b.Width; ++x) {
+      const uint32_t c = GetPixel(b, x, y);
+      // Grey: the bar, its length and the arrow, white with black edges over the ground.
+      if ((c >> 16) != (c & 0xFF) || ((c >> 8) & 0xFF) != (c & 0xFF)) continue;
+      ++marks;
+      EXPECT_EQ(GetPixel(a, x, y), c) << x << "," << y;
+    }
+  EXPECT_GT(marks, 100);
+}
+
 TEST(PlanTest, LayersLeftOutAreNotDrawn) {
   PlanFixture f;
   PlanLayout p;

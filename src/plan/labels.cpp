@@ -123,9 +123,9 @@ std::vector<PaperBox> TrackSamples(const World& w, const PlanSheet& s) {
 }  // namespace
 
 std::vector<PlanLabel> PlanLabelsFor(const World& w, const PlanSheet& s, uint32_t layers, const PaperBox& within,
-                                     int& leftOut) {
+                                     int& leftOut, const std::vector<PaperBox>& taken) {
   std::vector<PlanLabel> labels;
-  std::vector<PaperBox> roots;
+  std::vector<PaperBox> roots = taken;
   for (int i = 1; i <= kMaxSlot; ++i) {
     const Train* t = w.Trains[i].get();
     if (!t || !(layers & PlanTrains)) continue;

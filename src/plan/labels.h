@@ -34,9 +34,10 @@ int PlaceLabels(std::vector<PlanLabel>& labels, const std::vector<PaperBox>& tak
                 const std::vector<PaperBox>& avoid = {});
 
 // The world's labels on sheet `s` by the layers shown: train numbers first (they stay
-// beside their trains), then the track names; the roots themselves are kept free, the
-// track lines when there is room. `leftOut` counts those without a free spot.
+// beside their trains), then the track names; the roots and the boxes in `taken` are
+// kept free, the track lines when there is room. `leftOut` counts those without a free
+// spot.
 std::vector<PlanLabel> PlanLabelsFor(const World& w, const PlanSheet& s, uint32_t layers, const PaperBox& within,
-                                     int& leftOut);
+                                     int& leftOut, const std::vector<PaperBox>& taken = {});
 
 }  // namespace velmora

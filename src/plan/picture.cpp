@@ -53,10 +53,57 @@ PlanSheet PictureSheet(const PlanLayout& p) {
   return s;
 }
 
-// Names and train numbers placed in the picture's millimetres.
+// Bottom left, in the margin: four blocks, white and black in turn, the length above.
+// Picture mm.
+struct PictureScaleBar {
+  int64_t Length;  // world units
+  double X0, Y, Len;
+  explicit PictureScaleBar(const PlanLayout& p)
+      : Length(ScaleBarLengthNear(p.Width / 5.0 * p.Scale)),
+        X0(p.Margin / p.PictureUnit()),
+        Y((p.Height - p.Margin / 2.0) / p.PictureUnit()),
+        Len(static_cast<double>(Length) / p.Scale / p.PictureUnit()) {}
+  PaperBox Box() const {
+    const double pad = kLabelHalo * kNameSize;
+    return {X0 - pad, Y - 1.8 - kLabelAscent * kNameSize - pad,
+            X0 + std::max(Len, PlanTextWidth(LengthText(Length), kNameSize)) + pad, Y + 0.75 + pad};
+  }
+  void Draw(PlanPainter& c) const {
+    for (int k = 0; k < 4; ++k) {
+      const double a = X0 + Len * k / 4, b = X0 + Len * (k + 1) / 4;
+      c.Polygon({{a, Y - 0.75}, {b, Y - 0.75}, {b, Y + 0.75}, {a, Y + 0.75}}, k % 2 ? 0x000000 : 0xFFFFFF);
+    }
+    c.Polyline({{X0, Y - 0.75}, {X0 + Len, Y - 0.75}, {X0 + Len, Y + 0.75}, {X0, Y + 0.75}, {X0, Y - 0.75}}, 0.2,
+               0xFFFFFF);
+    c.Text({X0, Y - 1.8}, LengthText(Length), kNameSize, 0xFFFFFF, kLabelHalo * kNameSize);
+  }
+};
+
+// Top right, in the margin: an arrow pointing up (north: world y grows south) and "N".
+struct PictureNorthArrow {
+  double H, Text, Cx, Top;
+  explicit PictureNorthArrow(const PlanLayout& p)
+      // 6 mm tall, or less to stay within the margin of a small picture.
+      : H(std::min(6.0, 0.8 * p.Margin / p.PictureUnit())),
+        Text(std::min(kNameSize, 0.6 * H)),
+        Cx((p.Width - p.Margin) / p.PictureUnit()),
+        Top((p.Margin / p.PictureUnit() - H) / 2) {}
+  PaperBox Box() const {
+    const double pad = kLabelHalo * Text;
+    return {Cx - H / 2 - PlanTextWidth("N", Text) - pad, Top - pad, Cx + H / 3 + pad, Top + H + kLabelDescent * Text + pad};
+  }
+  void Draw(PlanPainter& c) const {
+    c.Polygon({{Cx, Top}, {Cx - H / 3, Top + H}, {Cx, Top + H * 5 / 6}, {Cx + H / 3, Top + H}}, 0xFFFFFF);
+    c.Text({Cx - H / 2 - PlanTextWidth("N", Text), Top + H}, "N", Text, 0xFFFFFF, kLabelHalo * Text);
+  }
+};
+
+// Names and train numbers placed in the picture's millimetres, clear of the scale bar and
+// the north arrow.
 void PlacePictureLabels(const World& w, PlanLayout& p) {
   const double unit = p.PictureUnit();
-  p.Labels = PlanLabelsFor(w, PictureSheet(p), p.Layers, {0, 0, p.Width / unit, p.Height / unit}, p.LeftOut);
+  p.Labels = PlanLabelsFor(w, PictureSheet(p), p.Layers, {0, 0, p.Width / unit, p.Height / unit}, p.LeftOut,
+                           {PictureScaleBar(p).Box(), PictureNorthArrow(p).Box()});
 }
 
 // Reference points up to this many pixels outside a band still draw into it (turnout
@@ -87,29 +134,6 @@ class LayersAside {
   decltype(World::Trains) trains_;
   decltype(World::Items) items_;
 };
-
-// Bottom left, in the margin: four blocks, white and black in turn, the length above.
-void DrawPictureScaleBar(PlanPainter& c, const PlanLayout& p, double unit) {
-  const int64_t length = ScaleBarLengthNear(p.Width / 5.0 * p.Scale);
-  const double len = static_cast<double>(length) / p.Scale / unit;
-  const double x0 = p.Margin / unit, y = (p.Height - p.Margin / 2.0) / unit;
-  for (int k = 0; k < 4; ++k) {
-    const double a = x0 + len * k / 4, b = x0 + len * (k + 1) / 4;
-    c.Polygon({{a, y - 0.75}, {b, y - 0.75}, {b, y + 0.75}, {a, y + 0.75}}, k % 2 ? 0x000000 : 0xFFFFFF);
-  }
-  c.Polyline({{x0, y - 0.75}, {x0 + len, y - 0.75}, {x0 + len, y + 0.75}, {x0, y + 0.75}, {x0, y - 0.75}}, 0.2,
-             0xFFFFFF);
-  c.Text({x0, y - 1.8}, LengthText(length), kNameSize, 0xFFFFFF, kLabelHalo * kNameSize);
-}
-
-// Top right, in the margin: an arrow pointing up (north: world y grows south) and "N".
-void DrawPictureNorthArrow(PlanPainter& c, const PlanLayout& p, double unit) {
-  // 6 mm tall, or less to stay within the margin of a small picture.
-  const double h = std::min(6.0, 0.8 * p.Margin / unit), text = std::min(kNameSize, 0.6 * h);
-  const double cx = (p.Width - p.Margin) / unit, top = (p.Margin / unit - h) / 2;
-  c.Polygon({{cx, top}, {cx - h / 3, top + h}, {cx, top + h * 5 / 6}, {cx + h / 3, top + h}}, 0xFFFFFF);
-  c.Text({cx - h / 2 - PlanTextWidth("N", text), top + h}, "N", text, 0xFFFFFF, kLabelHalo * text);
-}
 
 }  // namespace
 
@@ -161,8 +185,8 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
     c.HaloColour = 0x000000;
     for (const PlanLabel& l : p.Labels)
       if (l.Shown) c.Text(l.At, l.Text, l.Size, 0xFFFFFF, kLabelHalo * l.Size);
-    DrawPictureScaleBar(c, p, unit);
-    DrawPictureNorthArrow(c, p, unit);
+    PictureScaleBar(p).Draw(c);
+    PictureNorthArrow(p).Draw(c);
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
