@@ -1,4 +1,5 @@
-// The plan picture: its box, its framing and what a band of it shows.
+// The plan: the layout box, the picture's framing and what a band of it shows, the sheet
+// of pages and the labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
