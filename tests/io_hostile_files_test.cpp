@@ -14,7 +14,7 @@
 #include "io/ini_script.h"
 #include "io/line_reader.h"
 #include "io/model_file.h"
-#include "io/plan_file.h"
+#include "plan/export.h"
 #include "io/safe_file.h"
 #include "platform/bmp.h"
 #include "platform/headless_platform.h"

@@ -57,7 +57,7 @@ TEST(Font6Test, CapitalsAndDigitsAreFiveBySevenInRowsZeroToSix) {
   struct Case {
     char C;
     int Left, Right, Bottom;
-  } narrow[] = {{'I', 2, 4, 6}, {'Q', 1, 5, 7}};  // Q's tail takes row 7
+  } narrow[] = {{'I', 2, 4, 6}};
   for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
     Case want{c, 1, 5, 6};
     for (const Case& n : narrow)

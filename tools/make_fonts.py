@@ -8,7 +8,8 @@ suits, line drawing, Greek...).
   large font: 8x13 placed in an 8 x 16 cell (rows 1..13), row byte bit 0 = leftmost pixel
   small font: 6x10 fitted into a 6 x 8 cell: pixel columns 1..6 of an 8-pixel row, byte
               bit 7 = leftmost pixel (so only bits 6..1 are used). The 6x10 capitals and
-              digits are 5 x 7 and land in rows 0..6; descenders keep row 7 (a two-row
+              digits are 5 x 7 and land in rows 0..6 (the tail of "Q", which 6x10 draws
+              below the baseline, is folded onto it); descenders keep row 7 (a two-row
               descender loses its upper row); accents over letters squeeze out a blank or
               repeated row. Shades, blocks and line drawing are drawn here on the full
               6 x 8 cell so that they join with their neighbours; "_" fills row 7.
@@ -136,9 +137,12 @@ def squeeze(rows, keep):
     return hi
 
 
-def fit_small(rows, is_letter):
+def fit_small(rows, is_letter, is_capital=False):
     """Fits a 6x10 glyph (10 rows, baseline under row 7) into 8 rows with the baseline
-    under row 6. Returns 8 lists of pixel columns 0..5."""
+    under row 6. Returns 8 lists of pixel columns 0..5. A plain capital (A..Z) keeps to
+    the rows above the baseline: what it draws below is folded onto the baseline row."""
+    if is_capital:
+        rows = rows[:7] + [rows[7] + rows[8] + rows[9], [], []]
     rows = [sorted(set(r)) for r in rows]
     if is_letter:
         # Baseline fixed: a two-row descender keeps its lower row (g j p q y), an accent
@@ -257,7 +261,7 @@ def make_font6():
         rows = cell_glyph(code)
         if rows is None:
             is_letter = unicodedata.category(cp437_char(code)).startswith("L")
-            rows = fit_small(glyph_rows(glyphs, ascent, code, 10, 0), is_letter)
+            rows = fit_small(glyph_rows(glyphs, ascent, code, 10, 0), is_letter, ord("A") <= code <= ord("Z"))
         table.append([sum(0x80 >> (x + 1) for x in row if 0 <= x < SMALL_W) for row in rows])
     table[ord("_")] = [0] * 7 + [0x7E]
     return table

@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "render/plan.h"
+#include "plan/sheet.h"
 
 namespace velmora {
 

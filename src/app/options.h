@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/plan.h"
+#include "plan/sheet.h"
 
 namespace velmora {
 

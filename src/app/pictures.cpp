@@ -15,7 +15,7 @@
 #include "app/options.h"
 #include "io/data_file.h"
 #include "io/model_file.h"
-#include "io/plan_file.h"
+#include "plan/export.h"
 #include "platform/bmp.h"
 #include "platform/headless_platform.h"
 #include "sim/train_motion.h"

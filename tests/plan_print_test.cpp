@@ -7,8 +7,11 @@
 #include <map>
 #include <regex>
 
-#include "io/plan_file.h"
-#include "io/plan_pdf.h"
+#include "models/builders.h"
+#include "plan/export.h"
+#include "plan/pdf.h"
+#include "plan/svg.h"
+#include "render_fixture.h"
 #include "world_test_util.h"
 
 namespace velmora {
@@ -90,10 +93,127 @@ TEST(PlanPdfTest, ALayoutTooBigForAPageIsTiledOnPagesOfThePaperAfterAnOverview) 
         << out;
   if (!Have("pdftotext")) return;
   ASSERT_EQ(RunTool(f.dir, "pdftotext -f 4 -l 4 -layout " + pdf + " -", out), 0);
-  EXPECT_NE(out.find("Page C1 of C1"), std::string::npos) << out;
+  EXPECT_NE(out.find("Page C1, 3 of 3"), std::string::npos) << out;
   ASSERT_EQ(RunTool(f.dir, "pdftotext -f 1 -l 1 -layout " + pdf + " -", out), 0);
   EXPECT_NE(out.find("3 pages at 1:1000"), std::string::npos) << out;
   for (const char* label : {"A1", "B1", "C1"}) EXPECT_NE(out.find(label), std::string::npos) << out;
+}
+
+// Each tiled page's footer names the page as the overview labels it and its place among
+// the pages, in the order they follow the overview (row by row).
+TEST(PlanPdfTest, EveryPageFooterNamesItsLabelAndPlace) {
+  if (!Have("pdftotext")) GTEST_SKIP() << "pdftotext missing (make test installs poppler-utils)";
+  PdfFixture f;
+  // 600 m x 300 m at 1:1000 on A4: landscape 3 pages across and 2 down (portrait 4 x 2).
+  f.AddTrack(1, "f*4", kX, kY, 0, "West");
+  f.AddTrack(2, "f*4", kX + 500000, kY + 300000, 0, "East");
+  const PaperPlan plan = f.Plan("A4", 1000);
+  ASSERT_EQ(plan.Sheet.Cols, 3);
+  ASSERT_EQ(plan.Sheet.Rows, 2);
+  const std::string pdf = f.WritePdf(plan);
+  const char* footers[] = {"Page A1, 1 of 6", "Page B1, 2 of 6", "Page C1, 3 of 6",
+                           "Page A2, 4 of 6", "Page B2, 5 of 6", "Page C2, 6 of 6"};
+  for (int k = 0; k < 6; ++k) {
+    std::string out;
+    const std::string page = std::to_string(k + 2);  // after the overview
+    ASSERT_EQ(RunTool(f.dir, "pdftotext -f " + page + " -l " + page + " -layout " + pdf + " -", out), 0) << out;
+    EXPECT_NE(out.find(footers[k]), std::string::npos) << out;
+    EXPECT_EQ(out.find(" of C2"), std::string::npos) << out;
+  }
+}
+
+// A page rendered by pdftoppm (PDF) or rsvg-convert (SVG) at `dpi`: the part
+// [x, x + w) x [y, y + h) in mm of the page.
+Image Rendered(PdfFixture& f, const PaperPlan& plan, bool svg, double dpi, double x, double y, double w, double h) {
+  const double px = dpi / 25.4;
+  std::string out;
+  if (svg) {
+    test::WriteFile(f.dir.File("plan.svg"), PlanSvg(f.w, plan));
+    EXPECT_EQ(RunTool(f.dir, "rsvg-convert -z " + std::to_string(px * 25.4 / 96) + " -o " + f.dir.File("r.png") + " " +
+                                 f.dir.File("plan.svg"),
+                      out),
+              0)
+        << out;
+    const Image page = test::ReadPng(f.dir.File("r.png"));
+    Image part(static_cast<int32_t>(w * px), static_cast<int32_t>(h * px));
+    for (int32_t j = 0; j < part.Height; ++j)
+      for (int32_t i = 0; i < part.Width; ++i)
+        part.Row(j)[i] = GetPixel(page, static_cast<int32_t>(x * px) + i, static_cast<int32_t>(y * px) + j);
+    return part;
+  }
+  const auto n = [&](double mm) { return std::to_string(static_cast<int32_t>(mm * px)); };
+  EXPECT_EQ(RunTool(f.dir,
+                    "pdftoppm -singlefile -png -r " + std::to_string(dpi) + " -x " + n(x) + " -y " + n(y) + " -W " +
+                        n(w) + " -H " + n(h) + " " + f.WritePdf(plan) + " " + f.dir.File("r"),
+                    out),
+            0)
+      << out;
+  return test::ReadPng(f.dir.File("r.png"));
+}
+
+// Printed, a rail is at least 0.35 mm wide at every ratio: the ink across it, read from
+// the PDF drawn at 1200 dots per inch, adds up to 0.35 mm (less a dot: the renderer may
+// round a line's width to whole dots).
+TEST(PlanPdfTest, PrintedRailsAreAtLeastTheRailWidth) {
+  if (!Have("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (make test installs poppler-utils)";
+  struct Case {
+    const char* Track;
+    double Ratio;
+    size_t Lines;  // two rails, or one line
+  } cases[] = {{"f*8", 1000, 2}, {"f*8", 2000, 2}, {"f*40", 10000, 1}};
+  for (const Case& c : cases) {
+    PdfFixture f;
+    f.AddTrack(1, c.Track, kX, kY, 0, "");
+    const PaperPlan plan = f.Plan("A4", c.Ratio);
+    ASSERT_EQ(plan.Sheet.Pages(), 1);
+    // A strip 1 mm wide across the middle of the track, 3 mm above to 3 mm below it.
+    const Track& t = *f.w.Tracks[1];
+    const PaperPoint mid = plan.Sheet.ToPaper((static_cast<double>(t.MinX) + t.MaxX) / 2, t.Y);
+    const double dpi = 1200, px = dpi / 25.4;
+    const Image strip = Rendered(f, plan, false, dpi, mid.X + kSheetMargin, mid.Y + kSheetMargin - 3, 1, 6);
+    constexpr uint32_t kInk = 0x303048;
+    const double full = 3 * 255.0 - (kInk >> 16) - ((kInk >> 8) & 0xFF) - (kInk & 0xFF);
+    std::vector<double> runs;
+    bool inRun = false;
+    for (int32_t y = 0; y < strip.Height; ++y) {
+      const uint32_t p = GetPixel(strip, strip.Width / 2, y);
+      const double share = (3 * 255.0 - (p >> 16) - ((p >> 8) & 0xFF) - (p & 0xFF)) / full;
+      if (share > 0.02) {
+        if (!inRun) runs.push_back(0);
+        runs.back() += share;
+      }
+      inRun = share > 0.02;
+    }
+    ASSERT_EQ(runs.size(), c.Lines) << c.Ratio;
+    for (const double ink : runs) EXPECT_GE(ink, kRailWidth * px - 1) << c.Ratio;
+  }
+}
+
+// A model filled with triangles shows its colour throughout, printed as on screen: no
+// lighter line where two triangles meet (each triangle's edges smoothed on their own
+// would let the paper show through there).
+TEST(PlanPdfTest, FilledModelsShowNoSeam) {
+  if (!Have("pdftoppm") || !Have("rsvg-convert")) GTEST_SKIP() << "pdftoppm or rsvg-convert missing";
+  for (const bool svg : {false, true}) {
+    PdfFixture f;
+    // A rectangle |AB| long and 0.4 |AB| wide to the left of A->B, in two triangles that
+    // share a diagonal, and a fan of four triangles around its centre on top.
+    constexpr uint32_t kFill = 0x804020;
+    test::PutModel(f.w, 1,
+                   CodeColor(kFill) + CodeTriangle(0, -125, 0, 125, 100, 125) + CodeTriangle(0, -125, 100, 125, 100, -125) +
+                       CodeTriangle(50, 0, 0, -125, 0, 125) + CodeTriangle(50, 0, 0, 125, 100, 125) +
+                       CodeTriangle(50, 0, 100, 125, 100, -125) + CodeTriangle(50, 0, 100, -125, 0, -125));
+    f.w.Items[1] = std::make_unique<Item>(Item{kX, kY, 0, kX + 100000, kY, 0, 1, static_cast<int32_t>(kFill), 0});
+    const PaperPlan plan = f.Plan("A4", 1000, PlanItems);
+    ASSERT_EQ(plan.Sheet.Pages(), 1);
+    // The rectangle is 100 x 40 mm, north of A->B; its inside, 2 mm in from the edges.
+    const PaperPoint a = plan.Sheet.ToPaper(kX, kY);
+    const Image inside = Rendered(f, plan, svg, 150, a.X + kSheetMargin + 2, a.Y + kSheetMargin - 38, 96, 36);
+    int off = 0;
+    for (int32_t y = 0; y < inside.Height; ++y)
+      for (int32_t x = 0; x < inside.Width; ++x) off += GetPixel(inside, x, y) != kFill;
+    EXPECT_EQ(off, 0) << (svg ? "svg" : "pdf");
+  }
 }
 
 // Layouts far apart and at the corners of the coordinate range: every renderer draws

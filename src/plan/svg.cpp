@@ -1,7 +1,7 @@
 // The paper plan as SVG: one sheet of the whole drawing, in millimetres of paper.
 //
 // [SECTION] Text and numbers
-// [SECTION] The canvas
+// [SECTION] The painter
 // [SECTION] The document
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "io/plan_file.h"
+#include "plan/svg.h"
 #include "platform/cp437.h"
 
 namespace velmora {
@@ -65,11 +65,11 @@ std::string PngDataUri(const std::vector<uint32_t>& pixels, int32_t w, int32_t h
   return out;
 }
 
-// [SECTION] The canvas
+// [SECTION] The painter
 
-class SvgCanvas : public PlanCanvas {
+class SvgPainter : public PlanPainter {
  public:
-  explicit SvgCanvas(std::ostream& o) : o_(o) {}
+  explicit SvgPainter(std::ostream& o) : o_(o) {}
   void Polyline(const std::vector<PaperPoint>& points, double width, uint32_t colour) override {
     if (points.size() < 2) return;
     o_ << "<polyline points=\"" << Points(points) << "\" fill=\"none\" stroke=\"" << Colour(colour)
@@ -78,6 +78,12 @@ class SvgCanvas : public PlanCanvas {
   void Polygon(const std::vector<PaperPoint>& points, uint32_t fill) override {
     if (points.size() < 3) return;
     o_ << "<polygon points=\"" << Points(points) << "\" fill=\"" << Colour(fill) << "\"/>\n";
+  }
+  void Shape(const std::vector<std::vector<PaperPoint>>& polygons, uint32_t fill) override {
+    std::string d;
+    for (const auto& points : polygons)
+      if (points.size() >= 3) d += (d.empty() ? "M" : " M") + Points(points) + " Z";
+    if (!d.empty()) o_ << "<path d=\"" << d << "\" fill=\"" << Colour(fill) << "\"/>\n";
   }
   void Circle(PaperPoint c, double radius, double width, uint32_t colour, uint32_t fill) override {
     o_ << "<circle cx=\"" << Mm(c.X) << "\" cy=\"" << Mm(c.Y) << "\" r=\"" << Mm(radius) << "\" fill=\""
@@ -149,8 +155,8 @@ std::string PlanSvg(const World& w, const PaperPlan& plan) {
     << "<title>" << XmlText(plan.Title) << " " << RatioText(plan.Sheet.Ratio) << "</title>\n"
     << "<rect id=\"paper\" width=\"" << Mm(page.Width) << "\" height=\"" << Mm(page.Height) << "\" fill=\"#FFFFFF\"/>\n"
     << "<g font-family=\"DejaVu Sans Mono, monospace\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-  SvgCanvas canvas(o);
-  DrawPlanPage(canvas, w, plan, pages, 0);
+  SvgPainter painter(o);
+  DrawPlanPage(painter, w, plan, pages, 0);
   o << "</g>\n</svg>\n";
   return o.str();
 }

@@ -1,4 +1,5 @@
-// The plan picture: its box, its framing and what a band of it shows.
+// The plan: the layout box, the picture's framing and what a band of it shows, the sheet
+// of pages and the labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +7,8 @@
 #include <tuple>
 
 #include "models/builders.h"
-#include "render/plan.h"
+#include "plan/pages.h"
+#include "plan/picture.h"
 #include "render_fixture.h"
 #include "world/numeric.h"
 #include "world/view.h"
@@ -120,6 +122,73 @@ TEST(PlanTest, BandShowsTracksAtTheirPixelsAndTheSameInEveryBand) {
   RenderPlanBand(band, f.w, f.g, p, 100);
   for (int32_t y = 0; y < band.Height; ++y)
     for (int32_t x = 0; x < p.Width; ++x) ASSERT_EQ(GetPixel(band, x, y), GetPixel(whole, x, y + 100)) << x << "," << y;
+}
+
+// Ink across each line crossing column x of the picture, in pixels: a pixel's share of
+// the track colour against a black ground, summed over each run of inked pixels.
+std::vector<double> InkAcross(const Image& img, int32_t x) {
+  constexpr uint32_t kTrack = 0x606080;
+  const double full = (kTrack >> 16) + ((kTrack >> 8) & 0xFF) + (kTrack & 0xFF);
+  std::vector<double> runs;
+  bool inRun = false;
+  for (int32_t y = 0; y < img.Height; ++y) {
+    const uint32_t c = GetPixel(img, x, y);
+    const double share = ((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF)) / full;
+    if (share > 0.02) {
+      if (!inRun) runs.push_back(0);
+      runs.back() += share;
+    }
+    inRun = share > 0.02;
+  }
+  return runs;
+}
+
+// Rails (or the one line of a track whose rails run together) are at least 2 pixels and
+// 0.35 mm of the picture's marks wide at every size, so a picture shown smaller keeps them.
+TEST(PlanTest, RailsAreAtLeastTwoPixelsWideAtEverySize) {
+  struct Case {
+    const char* Track;  // east from the root
+    int32_t Side;
+    size_t Lines;       // two rails, or one line
+  } cases[] = {{"f*40", 256, 1}, {"f*40", 640, 1}, {"f*4", 256, 2}, {"f*4", 1000, 2}, {"f*40", 4096, 1},
+               {"f*20", 4096, 2}};
+  for (const Case& c : cases) {
+    test::WorldFixture f;
+    f.g.GroundColor = 0x000000;
+    f.AddTrack(1, c.Track, kX, kY, 0, "");
+    PlanLayout p;
+    ASSERT_TRUE(PlanFor(f.w, c.Side, PlanTracks, p));
+    Image img(p.Width, p.Height);
+    RenderPlanBand(img, f.w, f.g, p, 0);
+    const std::vector<double> runs = InkAcross(img, p.Width / 2);
+    ASSERT_EQ(runs.size(), c.Lines) << c.Track << " at " << c.Side;
+    for (const double ink : runs)
+      EXPECT_GE(ink, std::max(2.0, kRailWidth * p.PictureUnit()) - 0.05) << c.Track << " at " << c.Side;
+  }
+}
+
+// A flat picture has little room beside a name: a name never covers the scale bar or the
+// north arrow (it is left out instead), so their pixels are the same with names shown.
+TEST(PlanTest, NamesKeepClearOfTheScaleBarAndTheNorthArrow) {
+  test::WorldFixture f;
+  f.AddTrack(1, "f f s f f e", kX, kY, 0, "timing");
+  PlanLayout named, bare;
+  ASSERT_TRUE(PlanFor(f.w, 480, PlanTracks | PlanNames, named));
+  ASSERT_TRUE(PlanFor(f.w, 480, PlanTracks, bare));
+  ASSERT_LT(named.Height, 64);
+  Image a(named.Width, named.Height), b(bare.Width, bare.Height);
+  RenderPlanBand(a, f.w, f.g, named, 0);
+  RenderPlanBand(b, f.w, f.g, bare, 0);
+  int marks = 0;
+  for (int32_t y = 0; y < b.Height; ++y)
+    for (int32_t x = 0; x < b.Width; ++x) {
+      const uint32_t c = GetPixel(b, x, y);
+      // Grey: the bar, its length and the arrow, white with black edges over the ground.
+      if ((c >> 16) != (c & 0xFF) || ((c >> 8) & 0xFF) != (c & 0xFF)) continue;
+      ++marks;
+      EXPECT_EQ(GetPixel(a, x, y), c) << x << "," << y;
+    }
+  EXPECT_GT(marks, 100);
 }
 
 TEST(PlanTest, LayersLeftOutAreNotDrawn) {
@@ -240,7 +309,7 @@ TEST(PlanSheetTest, ALayoutTooBigForOnePageIsTiledWithOverlap) {
 }
 
 // Records what a page draws.
-struct RecordingCanvas : PlanCanvas {
+struct RecordingCanvas : PlanPainter {
   std::vector<std::vector<PaperPoint>> polygons;
   std::vector<std::pair<PaperPoint, double>> circles;
   std::vector<std::string> texts;
@@ -251,6 +320,9 @@ struct RecordingCanvas : PlanCanvas {
   }
   void Polyline(const std::vector<PaperPoint>&, double, uint32_t) override {}
   void Polygon(const std::vector<PaperPoint>& points, uint32_t) override { polygons.push_back(points); }
+  void Shape(const std::vector<std::vector<PaperPoint>>& shape, uint32_t) override {
+    polygons.insert(polygons.end(), shape.begin(), shape.end());
+  }
   void Circle(PaperPoint c, double r, double, uint32_t, uint32_t) override { circles.push_back({c, r}); }
   void Text(PaperPoint, const std::string& text, double, uint32_t, double) override { texts.push_back(text); }
   void Clip(const PaperBox&) override {}
@@ -273,9 +345,10 @@ TEST(PlanSheetTest, ItemsAreTheirModelsShapesOnPaper) {
   const double x = a.X + kSheetMargin, y = a.Y + kSheetMargin;
   // The page's own marks (arrow, scale bar blocks) come after the item.
   ASSERT_GE(c.polygons.size(), 1u);
-  const std::vector<PaperPoint>& t = c.polygons[0];
+  std::vector<PaperPoint> t = c.polygons[0];
   ASSERT_EQ(t.size(), 3u);
-  const PaperPoint want[] = {{x, y}, {x + 100, y}, {x + 50, y - 20}};
+  std::sort(t.begin(), t.end(), [](PaperPoint p, PaperPoint q) { return p.X < q.X; });
+  const PaperPoint want[] = {{x, y}, {x + 50, y - 20}, {x + 100, y}};
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(t[k].X, want[k].X, 1e-6) << k;
     EXPECT_NEAR(t[k].Y, want[k].Y, 1e-6) << k;

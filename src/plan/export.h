@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "render/plan.h"
+#include "plan/pages.h"
+#include "plan/picture.h"
 #include "world/control.h"
 #include "world/world.h"
 
@@ -45,13 +46,5 @@ std::string PlanDate();
 
 // The PNG, drawn and written `rows` rows at a time.
 bool WritePlanPng(World& w, const Control& g, const PlanLayout& plan, const std::string& path, int32_t rows);
-
-// The SVG document of the paper plan: one sheet in millimetres holding the whole drawing
-// (the paper's size when it fits one page).
-std::string PlanSvg(const World& w, const PaperPlan& plan);
-
-// Text as XML character data: markup characters escaped, the font's code page 437
-// letters (bytes 128..254) as Unicode character references, other bytes as '?'.
-std::string XmlText(const std::string& text);
 
 }  // namespace velmora

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "io/plan_file.h"
+#include "plan/export.h"
+#include "plan/svg.h"
 #include "world_test_util.h"
 
 namespace velmora {
@@ -114,6 +115,41 @@ TEST(PlanSvgTest, TrackLinesPassThroughTheSegmentStartPoints) {
     const double gy = std::stod(g.substr(g.find(',') + 1)), xy = std::stod(x.substr(x.find(',') + 1));
     EXPECT_NEAR(gx, xx, 0.011) << g << " vs " << x;
     EXPECT_NEAR(gy, xy, 0.011) << g << " vs " << x;
+  }
+}
+
+// At every ratio the rails are at least 0.35 mm wide; an open track is drawn as open
+// lines whose two rails start apart at the root (not a wedge), a closed ring as lines
+// that return to their first point.
+TEST(PlanSvgTest, RailsKeepTheirWidthAndOpenTracksAreOpenLines) {
+  if (!Have("python3")) GTEST_SKIP() << "python3 missing (make test installs it)";
+  SvgFixture f;
+  for (const double ratio : {100.0, 1000.0, 5000.0, 100000.0}) {
+    const PaperPlan plan = f.Plan(ratio, "A0");
+    // Per track: lines, thinnest line, how many return to their start, the distance
+    // between the first points of the first two lines.
+    const std::string out =
+        OnSvg(f.dir, PlanSvg(f.w, plan),
+              "import math\n"
+              "for i in (1, 2):\n"
+              "  ps = [[tuple(map(float, q.split(','))) for q in p.get('points').split()]\n"
+              "        for p in group('track-%d' % i).findall(N + 'polyline')]\n"
+              "  ws = [float(p.get('stroke-width')) for p in group('track-%d' % i).findall(N + 'polyline')]\n"
+              "  gap = math.dist(ps[0][0], ps[1][0]) if len(ps) > 1 else 0\n"
+              "  print(len(ps), min(ws), sum(p[0] == p[-1] for p in ps), '%.2f' % gap)\n");
+    std::istringstream in(out);
+    for (int track : {1, 2}) {
+      size_t lines = 0, closed = 0;
+      double thinnest = 0, gap = 0;
+      ASSERT_TRUE(in >> lines >> thinnest >> closed >> gap) << ratio << ": " << out;
+      // Rails 2 m apart are two lines where they lie 0.8 mm apart or more.
+      EXPECT_EQ(lines, 2000 / ratio >= 0.8 ? 2u : 1u) << ratio;
+      EXPECT_GE(thinnest, kRailWidth) << ratio << " track " << track;
+      EXPECT_EQ(closed, track == 2 ? lines : 0u) << ratio << " track " << track;
+      if (lines == 2) {
+        EXPECT_NEAR(gap, 2000 / ratio, 0.02) << ratio << " track " << track;
+      }
+    }
   }
 }
 

@@ -1,11 +1,11 @@
-// The paper plan through cairo's PDF surface. Cairo's unit is the point; the canvas
-// scales it so that one unit is a millimetre of paper.
-#include "io/plan_pdf.h"
+// The paper plan through cairo's PDF surface. Cairo's unit is the point; the
+// transform scales it so that one unit is a millimetre of paper.
+#include "plan/pdf.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include "render/plan_cairo.h"
+#include "plan/cairo_painter.h"
 
 namespace velmora {
 
@@ -35,8 +35,8 @@ std::string PlanPdf(const World& w, const PaperPlan& plan) {
     cairo_pdf_surface_set_size(surface, pages[i].Width * kPointsPerMm, pages[i].Height * kPointsPerMm);
     cairo_save(cr);
     cairo_scale(cr, kPointsPerMm, kPointsPerMm);
-    CairoCanvas canvas(cr);
-    DrawPlanPage(canvas, w, plan, pages, i);
+    CairoPainter painter(cr);
+    DrawPlanPage(painter, w, plan, pages, i);
     cairo_restore(cr);
     cairo_show_page(cr);
   }

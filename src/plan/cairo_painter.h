@@ -1,5 +1,5 @@
-// PlanCanvas on cairo: the PDF pages and the text and marks of the PNG plan. The caller
-// sets cairo's transform so that one unit is the canvas's millimetre.
+// The plan's painter on cairo: the PDF pages and the text and marks of the PNG plan. The
+// caller sets cairo's transform so that one unit is the painter's millimetre.
 #pragma once
 
 #include <cairo.h>
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "render/plan.h"
+#include "plan/painter.h"
 
 namespace velmora {
 
 // Code page 437 text as UTF-8; control bytes become '?'.
 std::string PlanUtf8(const std::string& text);
 
-class CairoCanvas : public PlanCanvas {
+class CairoPainter : public PlanPainter {
  public:
-  explicit CairoCanvas(cairo_t* cr) : cr_(cr) {
+  explicit CairoPainter(cairo_t* cr) : cr_(cr) {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -33,6 +33,18 @@ class CairoCanvas : public PlanCanvas {
     if (points.size() < 3) return;
     Path(points);
     cairo_close_path(cr_);
+    Colour(fill);
+    cairo_fill(cr_);
+  }
+  void Shape(const std::vector<std::vector<PaperPoint>>& polygons, uint32_t fill) override {
+    cairo_new_path(cr_);
+    for (const auto& points : polygons) {
+      if (points.size() < 3) continue;
+      cairo_move_to(cr_, points[0].X, points[0].Y);
+      for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].X, points[i].Y);
+      cairo_close_path(cr_);
+    }
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     Colour(fill);
     cairo_fill(cr_);
   }

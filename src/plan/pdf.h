@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/plan.h"
+#include "plan/pages.h"
 #include "world/world.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 // Writing plan files. The PNG is drawn and written in bands of rows, each band drawn with
 // extra rows above and below so that nothing drawn near a band's edge is cut off.
-#include "io/plan_file.h"
+#include "plan/export.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "io/plan_pdf.h"
 #include "io/safe_file.h"
+#include "plan/pdf.h"
+#include "plan/svg.h"
 #include "platform/png_stream.h"
 
 namespace velmora {

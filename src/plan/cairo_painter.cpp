@@ -1,4 +1,4 @@
-#include "render/plan_cairo.h"
+#include "plan/cairo_painter.h"
 
 #include "platform/cp437.h"
 
