@@ -46,7 +46,7 @@ std::vector<SlotChunk> CaptureTable(const SlotTable<T, N>& table,
   out.reserve(like ? like->size() + 1 : 0);
   size_t at = 0;
   for (int i = 1; i < static_cast<int>(N); ++i)
-    if (table[i]) out.push_back({i, Share(like, at, i, format(*table[i], i))});
+    if (table[i]) out.push_back({i, Share(like, at, i, format(*table[i], i)), nullptr});
   return out;
 }
 
@@ -72,15 +72,19 @@ bool SameLines(std::string_view a, std::string_view b, uint32_t compared) {
   }
 }
 
-bool SameChunk(const Chunk& a, const Chunk& b, uint32_t compared) {
-  return a == b || SameLines(*a, *b, compared);
+bool SameTrail(const std::shared_ptr<const TrackTrail>& a, const std::shared_ptr<const TrackTrail>& b) {
+  return a == b || (a && b && *a == *b);
+}
+
+bool SameChunk(const SlotChunk& a, const SlotChunk& b, uint32_t compared) {
+  return SameTrail(a.Trail, b.Trail) && (a.Text == b.Text || SameLines(*a.Text, *b.Text, compared));
 }
 
 bool SameChunks(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b,
                 uint32_t compared = kAllLines) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].Slot != b[i].Slot || !SameChunk(a[i].Text, b[i].Text, compared)) return false;
+    if (a[i].Slot != b[i].Slot || !SameChunk(a[i], b[i], compared)) return false;
   return true;
 }
 
@@ -105,12 +109,49 @@ bool SameModels(const Snapshot& a, const Snapshot& b) {
 // Overhead of one shared string: control block, string object, two heap blocks.
 constexpr size_t kChunkOverhead = 16 + sizeof(std::string) + 2 * 16;
 
+// The trail of `t`, the same object as `like` when equal; null when the track read back
+// from its block gets this Desc and Index anyway (no segment deleted, no symbol changed).
+std::shared_ptr<const TrackTrail> TrailOf(const Track& t, const std::shared_ptr<const TrackTrail>& like) {
+  const std::string_view desc = t.Desc;
+  size_t at = 0;
+  bool counted = true, symbols = true;  // Index 1, 2, 3 ...; Desc the symbols in order
+  int64_t number = 1;
+  size_t left = t.Segments.size();  // bounds the walk even on damaged links
+  for (const TrackSegment* s = t.First; s && left > 0; s = s->BuildNext, --left, ++number) {
+    const std::string_view symbol = s->Symbol;
+    counted = counted && s->Index == number;
+    symbols = symbols && desc.substr(at).starts_with(symbol);
+    if (symbols) at += symbol.size();
+    if (s == t.Last) break;
+  }
+  if (counted && symbols && at == desc.size()) return nullptr;
+  TrackTrail trail{t.Desc, {}};
+  if (!counted) {
+    left = t.Segments.size();
+    for (const TrackSegment* s = t.First; s && left > 0; s = s->BuildNext, --left) {
+      trail.Index.push_back(s->Index);
+      if (s == t.Last) break;
+    }
+  }
+  if (like && *like == trail) return like;
+  return std::make_shared<const TrackTrail>(std::move(trail));
+}
+
+// Gives each captured track its trail, shared with `like`'s for the slot where equal.
+void AttachTrails(const World& w, std::vector<SlotChunk>& tracks, const std::vector<SlotChunk>* like) {
+  for (SlotChunk& c : tracks) {
+    const SlotChunk* was = like ? FindSlot(*like, c.Slot) : nullptr;
+    c.Trail = TrailOf(*w.Tracks[c.Slot], was ? was->Trail : nullptr);
+  }
+}
+
 }  // namespace
 
 Snapshot CaptureLayout(const World& w, const Snapshot* like) {
   Snapshot s;
   s.Tracks = CaptureTable(w.Tracks, like ? &like->Tracks : nullptr,
                           [](const Track& t, int i) { return TrackBlock(t, i); });
+  AttachTrails(w, s.Tracks, like ? &like->Tracks : nullptr);
   s.Turnouts = CaptureTable(w.Turnouts, like ? &like->Turnouts : nullptr,
                             [](const Turnout& t, int i) { return TurnoutBlock(t, i); });
   s.Trains = CaptureTable(w.Trains, like ? &like->Trains : nullptr,
@@ -167,10 +208,12 @@ Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach
       continue;
     }
     std::string text = TrackBlock(*t, slot);
-    if (!listed)
-      s.Tracks.insert(at, {slot, std::make_shared<const std::string>(std::move(text))});
-    else if (*at->Text != text)
-      at->Text = std::make_shared<const std::string>(std::move(text));
+    if (!listed) {
+      s.Tracks.insert(at, {slot, std::make_shared<const std::string>(std::move(text)), TrailOf(*t, nullptr)});
+      continue;
+    }
+    if (*at->Text != text) at->Text = std::make_shared<const std::string>(std::move(text));
+    at->Trail = TrailOf(*t, at->Trail);
   }
   return s;
 }
@@ -208,8 +251,12 @@ size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots) {
     bytes += sizeof(Snapshot);
     for (const auto* list : {&s->Tracks, &s->Turnouts, &s->Trains, &s->Items}) {
       bytes += list->capacity() * sizeof(SlotChunk);
-      for (const SlotChunk& c : *list)
+      for (const SlotChunk& c : *list) {
         if (seen.insert(c.Text.get()).second) bytes += kChunkOverhead + c.Text->capacity();
+        if (c.Trail && seen.insert(c.Trail.get()).second)
+          bytes += kChunkOverhead + sizeof(TrackTrail) + c.Trail->Desc.capacity() +
+                   c.Trail->Index.capacity() * sizeof(int32_t);
+      }
     }
     bytes += s->Models.capacity() * sizeof(s->Models[0]);
     for (const auto& [slot, m] : s->Models)
@@ -256,7 +303,7 @@ Snapshot SplitDataFile(const std::string& text, std::string& rest) {
   }
   Snapshot s;
   for (Piece& p : pieces)
-    (s.*p.list).push_back({p.slot, std::make_shared<const std::string>(std::move(p.text))});
+    (s.*p.list).push_back({p.slot, std::make_shared<const std::string>(std::move(p.text)), nullptr});
   return s;
 }
 
@@ -282,6 +329,21 @@ void LoadBlocks(World& w, SlotTable<T, N>& table, const std::vector<SlotChunk>& 
   }
 }
 
+// The tracks of these blocks read back into their slots, with the Desc and Index the
+// editor left them.
+void LoadTracks(World& w, const std::vector<SlotChunk>& blocks) {
+  LoadBlocks(w, w.Tracks, blocks);
+  for (const SlotChunk& b : blocks) {
+    Track* t = SlotAt(w.Tracks, b.Slot);
+    if (!t || !b.Trail) continue;
+    t->Desc = b.Trail->Desc;
+    const std::vector<int32_t>& index = b.Trail->Index;
+    if (index.empty() || index.size() != t->Segments.size()) continue;
+    size_t i = 0;
+    for (TrackSegment* seg = t->First; seg && i < index.size(); seg = seg->BuildNext) seg->Index = index[i++];
+  }
+}
+
 }  // namespace
 
 void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
@@ -293,7 +355,7 @@ void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
     for (auto& slot : w.Models) slot.reset();
     for (const auto& [i, m] : s.Models) w.Models[i] = std::make_unique<Model>(*m);
   }
-  LoadBlocks(w, w.Tracks, s.Tracks);
+  LoadTracks(w, s.Tracks);
   LoadBlocks(w, w.Turnouts, s.Turnouts);
   LoadBlocks(w, w.Trains, s.Trains);
   LoadBlocks(w, w.Items, s.Items);
@@ -309,7 +371,7 @@ std::vector<char> SameSlots(const std::vector<SlotChunk>& a, const std::vector<S
   for (const SlotChunk& c : a) {
     while (j < b.size() && b[j].Slot < c.Slot) ++j;
     if (j < b.size() && b[j].Slot == c.Slot && c.Slot >= 1 && c.Slot <= kMaxSlot)
-      same[c.Slot] = SameChunk(c.Text, b[j].Text, compared);
+      same[c.Slot] = SameChunk(c, b[j], compared);
   }
   return same;
 }
@@ -361,7 +423,7 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     for (int i = 1; i <= kMaxSlot; ++i)
       if (w.Tracks[i] && !keepTrack[i]) w.Tracks[i].reset();
   }
-  LoadBlocks(w, w.Tracks, Missing(w.Tracks, s.Tracks));
+  LoadTracks(w, Missing(w.Tracks, s.Tracks));
   LoadBlocks(w, w.Turnouts, Missing(w.Turnouts, s.Turnouts));
   LoadBlocks(w, w.Trains, Missing(w.Trains, s.Trains));
   LoadBlocks(w, w.Items, Missing(w.Items, s.Items));
@@ -462,17 +524,18 @@ bool Untouched(const std::vector<SlotChunk>& then, const std::vector<SlotChunk>&
                uint32_t compared) {
   const SlotChunk* a = FindSlot(then, slot);
   const SlotChunk* b = FindSlot(now, slot);
-  return a && b && SameChunk(a->Text, b->Text, compared);
+  return a && b && SameChunk(*a, *b, compared);
 }
 
-// After restoring `s` over the layout `now`: trains and turnouts the step did not touch
-// go on as they were driven. A train keeps its speed and control, and its place too
-// unless the step changed the track it stands on (then it stands where `s` says); a
-// turnout between the same two segments keeps its state.
+// After restoring `s` over the layout `now`: trains and turnouts go on as they were
+// driven. A train in both layouts had at most its record changed by the step (cars,
+// model), which the restore put back; it keeps its speed and control (a crash is never
+// undone), and its place too unless the step changed the track it stands on (then it
+// stands where `s` says). A turnout between the same two segments keeps its state.
 void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving& d) {
   for (const Driving::Driven& was : d.Trains) {
     Train* t = SlotAt(w.Trains, was.Slot);
-    if (!t || !Untouched(s.Trains, now.Trains, was.Slot, kTrainLayoutLines)) continue;
+    if (!t || !FindSlot(s.Trains, was.Slot)) continue;
     t->Speed = was.Before.Speed;
     t->Control = was.Before.Control;
     t->TargetSpeed = was.Before.TargetSpeed;

@@ -27,9 +27,19 @@ struct App;
 // One record's block of the data file. Blocks that did not change between two snapshots
 // are the same immutable string, shared.
 using Chunk = std::shared_ptr<const std::string>;
+// What the data file does not hold of a track: its Desc and its segments' Index as the
+// editor left them (a track read back counts its segments 1, 2, 3 ... and makes Desc of
+// their symbols).
+struct TrackTrail {
+  std::string Desc;
+  std::vector<int32_t> Index;  // in build order
+  bool operator==(const TrackTrail&) const = default;
+};
 struct SlotChunk {
   int Slot = 0;  // slot the record is restored into; 0: the lowest free one
   Chunk Text;
+  // Tracks only: null when the track read back from Text has the same Desc and Index.
+  std::shared_ptr<const TrackTrail> Trail;
 };
 
 struct Snapshot {
