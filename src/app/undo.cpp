@@ -46,7 +46,7 @@ std::vector<SlotChunk> CaptureTable(const SlotTable<T, N>& table,
   out.reserve(like ? like->size() + 1 : 0);
   size_t at = 0;
   for (int i = 1; i < static_cast<int>(N); ++i)
-    if (table[i]) out.push_back({i, Share(like, at, i, format(*table[i], i)), nullptr});
+    if (table[i]) out.push_back({i, Share(like, at, i, format(*table[i], i))});
   return out;
 }
 
@@ -72,19 +72,15 @@ bool SameLines(std::string_view a, std::string_view b, uint32_t compared) {
   }
 }
 
-bool SameTrail(const std::shared_ptr<const TrackTrail>& a, const std::shared_ptr<const TrackTrail>& b) {
-  return a == b || (a && b && *a == *b);
-}
-
-bool SameChunk(const SlotChunk& a, const SlotChunk& b, uint32_t compared) {
-  return SameTrail(a.Trail, b.Trail) && (a.Text == b.Text || SameLines(*a.Text, *b.Text, compared));
+bool SameChunk(const Chunk& a, const Chunk& b, uint32_t compared) {
+  return a == b || SameLines(*a, *b, compared);
 }
 
 bool SameChunks(const std::vector<SlotChunk>& a, const std::vector<SlotChunk>& b,
                 uint32_t compared = kAllLines) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].Slot != b[i].Slot || !SameChunk(a[i], b[i], compared)) return false;
+    if (a[i].Slot != b[i].Slot || !SameChunk(a[i].Text, b[i].Text, compared)) return false;
   return true;
 }
 
@@ -109,9 +105,29 @@ bool SameModels(const Snapshot& a, const Snapshot& b) {
 // Overhead of one shared string: control block, string object, two heap blocks.
 constexpr size_t kChunkOverhead = 16 + sizeof(std::string) + 2 * 16;
 
+// [SECTION] Trails: what the editor left of a track that its block does not hold
+
+using TrailPtr = std::shared_ptr<const TrackTrail>;
+
+// The trail of `slot` in a list in ascending slots; null when it has none.
+TrailPtr TrailAt(const std::vector<SlotTrail>& list, int slot) {
+  auto it = std::lower_bound(list.begin(), list.end(), slot,
+                             [](const SlotTrail& t, int s) { return t.first < s; });
+  return it != list.end() && it->first == slot ? it->second : nullptr;
+}
+
+bool SameTrail(const TrailPtr& a, const TrailPtr& b) { return a == b || (a && b && *a == *b); }
+
+bool SameTrails(const std::vector<SlotTrail>& a, const std::vector<SlotTrail>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || !SameTrail(a[i].second, b[i].second)) return false;
+  return true;
+}
+
 // The trail of `t`, the same object as `like` when equal; null when the track read back
 // from its block gets this Desc and Index anyway (no segment deleted, no symbol changed).
-std::shared_ptr<const TrackTrail> TrailOf(const Track& t, const std::shared_ptr<const TrackTrail>& like) {
+TrailPtr TrailOf(const Track& t, const TrailPtr& like) {
   const std::string_view desc = t.Desc;
   size_t at = 0;
   bool counted = true, symbols = true;  // Index 1, 2, 3 ...; Desc the symbols in order
@@ -137,12 +153,29 @@ std::shared_ptr<const TrackTrail> TrailOf(const Track& t, const std::shared_ptr<
   return std::make_shared<const TrackTrail>(std::move(trail));
 }
 
-// Gives each captured track its trail, shared with `like`'s for the slot where equal.
-void AttachTrails(const World& w, std::vector<SlotChunk>& tracks, const std::vector<SlotChunk>* like) {
-  for (SlotChunk& c : tracks) {
-    const SlotChunk* was = like ? FindSlot(*like, c.Slot) : nullptr;
-    c.Trail = TrailOf(*w.Tracks[c.Slot], was ? was->Trail : nullptr);
+// The trail of the track in `slot` (none for an empty slot) set in a list.
+void SetTrail(const World& w, std::vector<SlotTrail>& list, int slot) {
+  auto it = std::lower_bound(list.begin(), list.end(), slot,
+                             [](const SlotTrail& t, int s) { return t.first < s; });
+  const bool listed = it != list.end() && it->first == slot;
+  const Track* t = SlotAt(w.Tracks, slot);
+  TrailPtr trail = t ? TrailOf(*t, listed ? it->second : nullptr) : nullptr;
+  if (!trail) {
+    if (listed) list.erase(it);
+  } else if (listed) {
+    it->second = std::move(trail);
+  } else {
+    list.insert(it, {slot, std::move(trail)});
   }
+}
+
+// The trails of every track of `w`, shared with `like` where equal.
+std::vector<SlotTrail> CaptureTrails(const World& w, const std::vector<SlotTrail>* like) {
+  std::vector<SlotTrail> out;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Track* t = w.Tracks[i].get())
+      if (TrailPtr trail = TrailOf(*t, like ? TrailAt(*like, i) : nullptr)) out.emplace_back(i, std::move(trail));
+  return out;
 }
 
 }  // namespace
@@ -151,7 +184,7 @@ Snapshot CaptureLayout(const World& w, const Snapshot* like) {
   Snapshot s;
   s.Tracks = CaptureTable(w.Tracks, like ? &like->Tracks : nullptr,
                           [](const Track& t, int i) { return TrackBlock(t, i); });
-  AttachTrails(w, s.Tracks, like ? &like->Tracks : nullptr);
+  s.Trails = CaptureTrails(w, like ? &like->Trails : nullptr);
   s.Turnouts = CaptureTable(w.Turnouts, like ? &like->Turnouts : nullptr,
                             [](const Turnout& t, int i) { return TurnoutBlock(t, i); });
   s.Trains = CaptureTable(w.Trains, like ? &like->Trains : nullptr,
@@ -182,6 +215,7 @@ namespace {
 Snapshot CaptureMoving(const World& w, const Snapshot& known) {
   Snapshot s;
   s.Tracks = known.Tracks;
+  s.Trails = known.Trails;
   s.Items = known.Items;
   s.Models = known.Models;
   s.Turnouts = CaptureTable(w.Turnouts, &known.Turnouts,
@@ -199,6 +233,7 @@ Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach
                          [&w](const Item& it, int i) { return ItemBlock(w, it, i); });
   for (int slot : reach.Tracks) {
     if (slot < 1 || slot > kMaxSlot) continue;
+    SetTrail(w, s.Trails, slot);
     auto at = std::lower_bound(s.Tracks.begin(), s.Tracks.end(), slot,
                                [](const SlotChunk& c, int n) { return c.Slot < n; });
     const bool listed = at != s.Tracks.end() && at->Slot == slot;
@@ -208,12 +243,10 @@ Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach
       continue;
     }
     std::string text = TrackBlock(*t, slot);
-    if (!listed) {
-      s.Tracks.insert(at, {slot, std::make_shared<const std::string>(std::move(text)), TrailOf(*t, nullptr)});
-      continue;
-    }
-    if (*at->Text != text) at->Text = std::make_shared<const std::string>(std::move(text));
-    at->Trail = TrailOf(*t, at->Trail);
+    if (!listed)
+      s.Tracks.insert(at, {slot, std::make_shared<const std::string>(std::move(text))});
+    else if (*at->Text != text)
+      at->Text = std::make_shared<const std::string>(std::move(text));
   }
   return s;
 }
@@ -231,14 +264,17 @@ namespace {
 // Gives the world's change stamps for what differs between a and b new values: tracks with
 // the turnouts that link them, items with the models that draw them.
 void NoteChanges(World& w, const Snapshot& a, const Snapshot& b) {
-  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts)) TracksChanged(w);
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameTrails(a.Trails, b.Trails) ||
+      !SameChunks(a.Turnouts, b.Turnouts))
+    TracksChanged(w);
   if (!SameChunks(a.Items, b.Items) || !SameModels(a, b)) ItemsChanged(w);
 }
 
 }  // namespace
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
-  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameTrails(a.Trails, b.Trails) ||
+      !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
       !SameChunks(a.Trains, b.Trains, kTrainLayoutLines) || !SameChunks(a.Items, b.Items))
     return false;
   return SameModels(a, b);
@@ -251,13 +287,14 @@ size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots) {
     bytes += sizeof(Snapshot);
     for (const auto* list : {&s->Tracks, &s->Turnouts, &s->Trains, &s->Items}) {
       bytes += list->capacity() * sizeof(SlotChunk);
-      for (const SlotChunk& c : *list) {
+      for (const SlotChunk& c : *list)
         if (seen.insert(c.Text.get()).second) bytes += kChunkOverhead + c.Text->capacity();
-        if (c.Trail && seen.insert(c.Trail.get()).second)
-          bytes += kChunkOverhead + sizeof(TrackTrail) + c.Trail->Desc.capacity() +
-                   c.Trail->Index.capacity() * sizeof(int32_t);
-      }
     }
+    bytes += s->Trails.capacity() * sizeof(SlotTrail);
+    for (const auto& [slot, trail] : s->Trails)
+      if (seen.insert(trail.get()).second)
+        bytes += kChunkOverhead + sizeof(TrackTrail) + trail->Desc.capacity() +
+                 trail->Index.capacity() * sizeof(int32_t);
     bytes += s->Models.capacity() * sizeof(s->Models[0]);
     for (const auto& [slot, m] : s->Models)
       if (seen.insert(m.get()).second)
@@ -303,7 +340,7 @@ Snapshot SplitDataFile(const std::string& text, std::string& rest) {
   }
   Snapshot s;
   for (Piece& p : pieces)
-    (s.*p.list).push_back({p.slot, std::make_shared<const std::string>(std::move(p.text)), nullptr});
+    (s.*p.list).push_back({p.slot, std::make_shared<const std::string>(std::move(p.text))});
   return s;
 }
 
@@ -330,17 +367,18 @@ void LoadBlocks(World& w, SlotTable<T, N>& table, const std::vector<SlotChunk>& 
 }
 
 // The tracks of these blocks read back into their slots, with the Desc and Index the
-// editor left them.
-void LoadTracks(World& w, const std::vector<SlotChunk>& blocks) {
+// editor left them (`trails`).
+void LoadTracks(World& w, const std::vector<SlotChunk>& blocks, const std::vector<SlotTrail>& trails) {
   LoadBlocks(w, w.Tracks, blocks);
   for (const SlotChunk& b : blocks) {
     Track* t = SlotAt(w.Tracks, b.Slot);
-    if (!t || !b.Trail) continue;
-    t->Desc = b.Trail->Desc;
-    const std::vector<int32_t>& index = b.Trail->Index;
-    if (index.empty() || index.size() != t->Segments.size()) continue;
+    const TrailPtr trail = TrailAt(trails, b.Slot);
+    if (!t || !trail) continue;
+    t->Desc = trail->Desc;
+    if (trail->Index.empty() || trail->Index.size() != t->Segments.size()) continue;
     size_t i = 0;
-    for (TrackSegment* seg = t->First; seg && i < index.size(); seg = seg->BuildNext) seg->Index = index[i++];
+    for (TrackSegment* seg = t->First; seg && i < trail->Index.size(); seg = seg->BuildNext)
+      seg->Index = trail->Index[i++];
   }
 }
 
@@ -355,7 +393,7 @@ void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
     for (auto& slot : w.Models) slot.reset();
     for (const auto& [i, m] : s.Models) w.Models[i] = std::make_unique<Model>(*m);
   }
-  LoadTracks(w, s.Tracks);
+  LoadTracks(w, s.Tracks, s.Trails);
   LoadBlocks(w, w.Turnouts, s.Turnouts);
   LoadBlocks(w, w.Trains, s.Trains);
   LoadBlocks(w, w.Items, s.Items);
@@ -371,7 +409,7 @@ std::vector<char> SameSlots(const std::vector<SlotChunk>& a, const std::vector<S
   for (const SlotChunk& c : a) {
     while (j < b.size() && b[j].Slot < c.Slot) ++j;
     if (j < b.size() && b[j].Slot == c.Slot && c.Slot >= 1 && c.Slot <= kMaxSlot)
-      same[c.Slot] = SameChunk(c, b[j], compared);
+      same[c.Slot] = SameChunk(c.Text, b[j].Text, compared);
   }
   return same;
 }
@@ -392,7 +430,11 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     RestoreLayout(w, s, true);
     return;
   }
-  const std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
+  std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
+  for (const auto* trails : {&s.Trails, &now.Trails})  // the editor's numbers differ: read again
+    for (const auto& [slot, trail] : *trails)
+      if (slot >= 1 && slot <= kMaxSlot && !SameTrail(TrailAt(s.Trails, slot), TrailAt(now.Trails, slot)))
+        keepTrack[slot] = 0;
   std::unordered_set<const Track*> rebuilt, kept;
   for (int i = 1; i <= kMaxSlot; ++i)
     if (w.Tracks[i]) (keepTrack[i] ? kept : rebuilt).insert(w.Tracks[i].get());
@@ -423,7 +465,7 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     for (int i = 1; i <= kMaxSlot; ++i)
       if (w.Tracks[i] && !keepTrack[i]) w.Tracks[i].reset();
   }
-  LoadTracks(w, Missing(w.Tracks, s.Tracks));
+  LoadTracks(w, Missing(w.Tracks, s.Tracks), s.Trails);
   LoadBlocks(w, w.Turnouts, Missing(w.Turnouts, s.Turnouts));
   LoadBlocks(w, w.Trains, Missing(w.Trains, s.Trains));
   LoadBlocks(w, w.Items, Missing(w.Items, s.Items));
@@ -524,7 +566,7 @@ bool Untouched(const std::vector<SlotChunk>& then, const std::vector<SlotChunk>&
                uint32_t compared) {
   const SlotChunk* a = FindSlot(then, slot);
   const SlotChunk* b = FindSlot(now, slot);
-  return a && b && SameChunk(*a, *b, compared);
+  return a && b && SameChunk(a->Text, b->Text, compared);
 }
 
 // After restoring `s` over the layout `now`: trains and turnouts go on as they were

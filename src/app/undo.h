@@ -38,12 +38,14 @@ struct TrackTrail {
 struct SlotChunk {
   int Slot = 0;  // slot the record is restored into; 0: the lowest free one
   Chunk Text;
-  // Tracks only: null when the track read back from Text has the same Desc and Index.
-  std::shared_ptr<const TrackTrail> Trail;
 };
+using SlotTrail = std::pair<int, std::shared_ptr<const TrackTrail>>;
 
 struct Snapshot {
   std::vector<SlotChunk> Tracks, Turnouts, Trains, Items;  // ascending slots
+  // Only the tracks whose Desc or Index reading back would change, in ascending slots;
+  // trails equal to the previous snapshot's are shared with it.
+  std::vector<SlotTrail> Trails;
   std::vector<std::pair<int, std::shared_ptr<const Model>>> Models;
 };
 
