@@ -162,6 +162,27 @@ TEST(LoadModelFile, CodeErrorsAreSaidOncePerModelAndTheCodeIsKeptAsRead) {
   EXPECT_EQ(f.g.StatusText, "Model code errors in 2 models, see trainlog.txt");
 }
 
+// The guide's example of a model with an error gives the message the guide shows.
+TEST(LoadModelFile, TheGuidesExampleSaysWhatTheGuideShows) {
+  const std::string guide = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/docs/guide.md");
+  size_t at = guide.find("### When a model's code has an error");
+  ASSERT_NE(at, std::string::npos);
+  std::vector<std::string> blocks;  // the section's first two code blocks
+  for (int i = 0; i < 2; ++i) {
+    const size_t start = guide.find("```\n", at);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = guide.find("```\n", start + 4);
+    ASSERT_NE(end, std::string::npos);
+    blocks.push_back(guide.substr(start + 4, end - start - 4));
+    at = end + 4;
+  }
+  ModelFixture f;
+  const Log log(f.dir.File("trainlog.txt"));
+  WriteFile(f.dir.File("trainmod.txt"), blocks[0]);
+  LoadModelFile(f.w, f.g, f.ui, "trainmod.txt", log);
+  EXPECT_EQ(ReadFile(log.Path()), blocks[1].substr(0, blocks[1].size() - 1) + "\r\n");
+}
+
 TEST(LoadModelFile, BlockWithoutEndLineRunsToTheEndOfTheFile) {
   ModelFixture f;
   f.Load("model\nTail\n01\n\n# 02\n03");
