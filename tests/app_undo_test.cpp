@@ -339,8 +339,8 @@ TEST(Undo, UndoAndRedoLeaveDrivingAlone) {
 
 struct TrainStepCase {
   const char* name;
-  std::string key;     // the train record step: "+" or "-" on the controlled train
-  bool crashAfter;     // the train runs into a "crash" signal after the step
+  std::string key;  // the train record step: "+" or "-" on the controlled train
+  bool crashAfter;  // the train runs into a "crash" signal after the step
 };
 
 // Undoing (and redoing) a change of a train's cars puts back its cars only: the train
@@ -396,9 +396,9 @@ TEST(Undo, SegmentIndexAndDescStayAsTheEditorLeftThem) {
   std::vector<std::string> states{Numbers(*f.app.world.Tracks[4])};
   for (const std::vector<std::string>& keys : std::vector<std::vector<std::string>>{
            {"e", "-", "-", "\xFFS"},  // deletes the second segment
-           {"L"},                      // the cursor, now the third, turns left
+           {"L"},                     // the cursor, now the third, turns left
            {"\xFFR"},                 // a fifth straight at the end
-           {"e", "<"}}) {              // out of the editor, the track rotated
+           {"e", "<"}}) {             // out of the editor, the track rotated
     for (const std::string& key : keys) {
       f.app.g.SelTrack = 4;
       f.Key(key);

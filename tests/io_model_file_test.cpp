@@ -74,18 +74,20 @@ TEST(LoadModelFile, MergesBlocksAndPrintsProgress) {
   EXPECT_EQ(f.w.Models[3]->Code, "low");
   EXPECT_EQ(f.w.Models[7]->Code, std::string("\x01\x00", 2));  // "01 02": "01", " 0"
   EXPECT_FALSE(f.w.Models[4]);
-  EXPECT_EQ(f.ui.shown,
-            "<clear>\n"
-            "    3 model\n    4 House\nModel already exist (index=1)\n"
-            "Model [House] line 6: odd number of hex digits (3), the last one is read as a byte alone\n\n"
-            "    8 Model\n    9 New one\nModel is new\n"
-            "Model [New one] line 10: odd number of hex digits (5), the last one is dropped (5 more problems)\n\n"
-            "   15 MODEL\n   16 Twin\nModel already exist (index=7)\n"
-            "Model [Twin] line 17: \" \" is not a hex digit (2 more problems)\n\n"
-            "   19 model\n   20 New one\nModel already exist (index=2)\n"
-            "Model [New one] line 21: byte AB is no instruction and is passed over (1 more problem)\n\n"
-            "   23 model\n"
-            "<clear>\n");
+  EXPECT_EQ(
+      f.ui.shown,
+      "<clear>\n"
+      "    3 model\n    4 House\nModel already exist (index=1)\n"
+      "Model [House] line 6: odd number of hex digits (3), the last one is read as a byte alone\n\n"
+      "    8 Model\n    9 New one\nModel is new\n"
+      "Model [New one] line 10: odd number of hex digits (5), the last one is dropped (5 more "
+      "problems)\n\n"
+      "   15 MODEL\n   16 Twin\nModel already exist (index=7)\n"
+      "Model [Twin] line 17: \" \" is not a hex digit (2 more problems)\n\n"
+      "   19 model\n   20 New one\nModel already exist (index=2)\n"
+      "Model [New one] line 21: byte AB is no instruction and is passed over (1 more problem)\n\n"
+      "   23 model\n"
+      "<clear>\n");
 }
 
 TEST(LoadModelFile, DecodesPairsWithTheOddLengthRule) {
@@ -116,17 +118,28 @@ TEST(LoadModelFile, CodeErrorsAreSaidOncePerModelAndTheCodeIsKeptAsRead) {
     std::string warning;             // after "Model [M] line "; "" for none
   } cases[] = {
       {"sound code", {"4C80808080", "5A0A"}, "\x4C\x80\x80\x80\x80\x5A\x0A", ""},
-      {"odd length, last digit dropped", {"4F0000010"}, std::string("\x4F\x00\x00\x01", 4),
+      {"odd length, last digit dropped",
+       {"4F0000010"},
+       std::string("\x4F\x00\x00\x01", 4),
        "5: odd number of hex digits (9), the last one is dropped"},
-      {"odd length, last digit alone", {"4C80808080", "5A2"}, "\x4C\x80\x80\x80\x80\x5A\x02",
+      {"odd length, last digit alone",
+       {"4C80808080", "5A2"},
+       "\x4C\x80\x80\x80\x80\x5A\x02",
        "6: odd number of hex digits (3), the last one is read as a byte alone"},
-      {"not a hex digit", {"4F00G001"}, std::string("\x4F\x00\x00\x01", 4),
+      {"not a hex digit",
+       {"4F00G001"},
+       std::string("\x4F\x00\x00\x01", 4),
        "5: \"G\" is not a hex digit"},
-      {"instruction cut short", {"4C8080", "80"}, "\x4C\x80\x80\x80",
+      {"instruction cut short",
+       {"4C8080", "80"},
+       "\x4C\x80\x80\x80",
        "5: instruction 4C is cut short (3 of its 4 bytes), not drawn"},
-      {"unknown op", {"76", "41", "5A0A"}, "\x76\x41\x5A\x0A",
+      {"unknown op",
+       {"76", "41", "5A0A"},
+       "\x76\x41\x5A\x0A",
        "6: byte 41 is no instruction and is passed over"},
-      {"first problem in file order, then the count", {"41", "4F00001", "4C"},
+      {"first problem in file order, then the count",
+       {"41", "4F00001", "4C"},
        std::string("\x41\x4F\x00\x00\x01\x4C", 6),
        "5: byte 41 is no instruction and is passed over (2 more problems)"},
       {"an instruction over two lines is sound", {"4C80", "808080"}, "\x4C\x80\x80\x80\x80", ""},

@@ -195,7 +195,7 @@ TEST(FindCodeFaultsTest, WalksWholeInstructionsAsTheInterpreter) {
     int needs;
     size_t has;
   } const cases[] = {
-      {"argument bytes of any value", CodeColor(0x414243) + CodeDisc(0, 0, 0x4C), 0, 0, 0, false, 0, 0},
+      {"arguments of any value", CodeColor(0x414243) + CodeDisc(0, 0, 0x4C), 0, 0, 0, false, 0, 0},
       {"unknown bytes, each counted", Bytes({'X', 0, 0xFF}) + CodeFine(), 3, 0, 'X', false, 0, 0},
       {"unknown byte after an instruction", CodeFine() + Bytes({0x80}), 1, 1, 0x80, false, 0, 0},
       {"triangle cut short", CodeCut(10) + Bytes({'T', 1, 2, 3}), 1, 2, 'T', true, 6, 3},
@@ -216,7 +216,8 @@ TEST(FindCodeFaultsTest, WalksWholeInstructionsAsTheInterpreter) {
   Random rng(1);
   World w;
   CreateBuiltinModels(w, rng);
-  for (int i = 1; i <= 6; ++i) EXPECT_EQ(FindCodeFaults(w.Models[i]->Code).Count, 0u) << w.Models[i]->Name;
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_EQ(FindCodeFaults(w.Models[i]->Code).Count, 0u) << w.Models[i]->Name;
 }
 
 TEST_F(ModelFixture, CircleRadiusScalesWithTheModel) {

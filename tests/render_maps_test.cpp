@@ -54,8 +54,8 @@ void SparseBmp(const std::string& path, int32_t w, int32_t h, uint32_t offset, i
                int32_t cornerRows, uint32_t (*color)(int, int)) {
   const int64_t stride = (int64_t{w} * 3 + 3) / 4 * 4;
   const int64_t size = offset + stride * h;
-  const std::string info = Le32(40) + Le32(w) + Le32(h) + std::string("\x01\x00\x18\x00", 4) + Le32(0) +
-                           Le32(0) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+  const std::string info = Le32(40) + Le32(w) + Le32(h) + std::string("\x01\x00\x18\x00", 4) +
+                           Le32(0) + Le32(0) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
   std::ofstream out(path, std::ios::binary);
   out << "BM" << Le32(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))) << Le32(0)
       << Le32(static_cast<int32_t>(offset)) << info;
@@ -72,7 +72,9 @@ void SparseBmp(const std::string& path, int32_t w, int32_t h, uint32_t offset, i
   std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
 }
 
-uint32_t Corner(int x, int y) { return static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | ((x + y) & 255)); }
+uint32_t Corner(int x, int y) {
+  return static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | ((x + y) & 255));
+}
 
 // Peak memory of the process so far, in kilobytes.
 int64_t PeakKilobytes() {

@@ -174,7 +174,8 @@ std::vector<SlotTrail> CaptureTrails(const World& w, const std::vector<SlotTrail
   std::vector<SlotTrail> out;
   for (int i = 1; i <= kMaxSlot; ++i)
     if (const Track* t = w.Tracks[i].get())
-      if (TrailPtr trail = TrailOf(*t, like ? TrailAt(*like, i) : nullptr)) out.emplace_back(i, std::move(trail));
+      if (TrailPtr trail = TrailOf(*t, like ? TrailAt(*like, i) : nullptr))
+        out.emplace_back(i, std::move(trail));
   return out;
 }
 
@@ -368,7 +369,8 @@ void LoadBlocks(World& w, SlotTable<T, N>& table, const std::vector<SlotChunk>& 
 
 // The tracks of these blocks read back into their slots, with the Desc and Index the
 // editor left them (`trails`).
-void LoadTracks(World& w, const std::vector<SlotChunk>& blocks, const std::vector<SlotTrail>& trails) {
+void LoadTracks(World& w, const std::vector<SlotChunk>& blocks,
+                const std::vector<SlotTrail>& trails) {
   LoadBlocks(w, w.Tracks, blocks);
   for (const SlotChunk& b : blocks) {
     Track* t = SlotAt(w.Tracks, b.Slot);
@@ -433,7 +435,8 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
   std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
   for (const auto* trails : {&s.Trails, &now.Trails})  // the editor's numbers differ: read again
     for (const auto& [slot, trail] : *trails)
-      if (slot >= 1 && slot <= kMaxSlot && !SameTrail(TrailAt(s.Trails, slot), TrailAt(now.Trails, slot)))
+      if (slot >= 1 && slot <= kMaxSlot &&
+          !SameTrail(TrailAt(s.Trails, slot), TrailAt(now.Trails, slot)))
         keepTrack[slot] = 0;
   std::unordered_set<const Track*> rebuilt, kept;
   for (int i = 1; i <= kMaxSlot; ++i)

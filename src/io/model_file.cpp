@@ -20,9 +20,9 @@ namespace {
 
 constexpr const char* kSeparator = "####################################";
 constexpr size_t kBytesPerLine = 16;
+constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendCodeLines(std::string& out, std::string_view code) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (size_t pos = 0; pos < code.size(); pos += kBytesPerLine) {
     out += "  ";
     for (size_t i = pos; i < code.size() && i < pos + kBytesPerLine; ++i) {
@@ -70,12 +70,9 @@ int NewModelSlot(World& w) {
   return slot;
 }
 
-// [SECTION] Code warnings: what a block's code does not say as its writer meant
+// Code warnings: what a block's code does not say as its writer meant.
 
-std::string HexByte(unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  return {kHex[byte >> 4], kHex[byte & 15]};
-}
+std::string HexByte(unsigned char byte) { return {kHex[byte >> 4], kHex[byte & 15]}; }
 
 // A code line's own problem, "" when none: a character that is no hex digit (its pair
 // reads as the digits before it), or an odd length (the pair rule reads the last digit
@@ -84,7 +81,8 @@ std::string LineProblem(const std::string& line) {
   for (char c : line)
     if (HexDigit(c) < 0) return "\"" + Printable(std::string(1, c)) + "\" is not a hex digit";
   if (line.size() % 2 == 0) return "";
-  const bool alone = 2 * static_cast<size_t>(RoundHalfEven(static_cast<double>(line.size()) / 2.0)) > line.size();
+  const bool alone =
+      2 * static_cast<size_t>(RoundHalfEven(static_cast<double>(line.size()) / 2.0)) > line.size();
   return "odd number of hex digits (" + std::to_string(line.size()) + "), the last one is " +
          (alone ? "read as a byte alone" : "dropped");
 }
@@ -97,7 +95,8 @@ std::string FaultText(const CodeFault& f) {
 
 // The problems of one block: the first in file order with its line, and how many.
 struct CodeCheck {
-  std::vector<std::pair<size_t, int>> starts;  // first code byte of each line that adds bytes, its line
+  // The first code byte of each line that adds bytes, and the line's number.
+  std::vector<std::pair<size_t, int>> starts;
   int line = 0;
   std::string problem;
   size_t count = 0;
@@ -115,15 +114,17 @@ struct CodeCheck {
   void Code(const std::string& code) {
     const CodeFaults faults = FindCodeFaults(code);
     if (faults.Count == 0) return;
-    auto after = std::upper_bound(starts.begin(), starts.end(), faults.First.Offset,
-                                  [](size_t at, const std::pair<size_t, int>& s) { return at < s.first; });
+    auto after =
+        std::upper_bound(starts.begin(), starts.end(), faults.First.Offset,
+                         [](size_t at, const std::pair<size_t, int>& s) { return at < s.first; });
     const int lineNo = after == starts.begin() ? 0 : std::prev(after)->second;
     Note(lineNo, FaultText(faults.First), faults.Count);
   }
   // "Model [Name] line 12: ..." once for the model, or "" when its code is sound.
   std::string Warning(const std::string& name) const {
     if (count == 0) return "";
-    std::string text = "Model [" + Printable(name) + "] line " + std::to_string(line) + ": " + problem;
+    std::string text =
+        "Model [" + Printable(name) + "] line " + std::to_string(line) + ": " + problem;
     if (count > 1)
       text += " (" + std::to_string(count - 1) + " more problem" + (count > 2 ? "s" : "") + ")";
     return text;
@@ -179,11 +180,12 @@ BlockReport LoadModelBlock(World& w, Ui& ui, const Log& log, LineReader& in,
   const int64_t held = isNew ? 0 : static_cast<int64_t>(w.Models[slot]->Code.size());
   std::string code;
   CodeCheck check;
-  const bool fits = ReadCodeLines(in, takes ? &code : nullptr, kMaxModelCodeBytes - (ModelCodeBytes(w) - held), check);
+  const bool fits = ReadCodeLines(in, takes ? &code : nullptr,
+                                  kMaxModelCodeBytes - (ModelCodeBytes(w) - held), check);
   BlockReport report;
   if (!fits) {
-    report.refusal = "Model " + Printable(name) + " passes the budget of " + std::to_string(kMaxModelCodeBytes) +
-                     " bytes of model code - not loaded";
+    report.refusal = "Model " + Printable(name) + " passes the budget of " +
+                     std::to_string(kMaxModelCodeBytes) + " bytes of model code - not loaded";
     ui.ConsolePrint(report.refusal);
   } else if (takes) {
     check.Code(code);
@@ -271,8 +273,9 @@ void WarningStatus(Control& g, const Log& log, int models, const std::string& fi
     SetStatus(g, first);
     return;
   }
-  SetStatus(g, "Model code errors in " + std::to_string(models) + " models" +
-                   (log.Path().empty() ? std::string(", the first: ") + first : ", see trainlog.txt"));
+  SetStatus(g,
+            "Model code errors in " + std::to_string(models) + " models" +
+                (log.Path().empty() ? std::string(", the first: ") + first : ", see trainlog.txt"));
 }
 
 // The model blocks of an open reader, one after another; the first refusal (or the reason
