@@ -335,6 +335,7 @@ TEST(KeyStepTest, LoadReadsTheModelFileBeforeTheDataFile) {
                   "track\nT\n0\n0\n0\n0\nffff\ntrackend\n"
                   "train\nShed\nT\n1\n2\n0\n0\n0\n"
                   "place\nShed\n1\n2\n0\n3\n4\n0\n0x123456\n0\n");
+  f.app.log = Log(dir.File("trainlog.txt"));
   f.Key("", {"f"});
   const int shed = FindModel(f.app.world, "Shed");
   ASSERT_NE(shed, 0);
@@ -342,6 +343,10 @@ TEST(KeyStepTest, LoadReadsTheModelFileBeforeTheDataFile) {
   EXPECT_EQ(f.app.world.Items[1]->Model, shed);
   ASSERT_TRUE(f.app.world.Trains[1]);
   EXPECT_EQ(f.app.world.Trains[1]->Model, shed);
+  // Its code, the byte 01, is no instruction: said in the log and on the status line.
+  const std::string warning = "Model [Shed] line 3: byte 01 is no instruction and is passed over";
+  EXPECT_EQ(f.app.g.StatusText, warning);
+  EXPECT_NE(test::ReadFile(dir.File("trainlog.txt")).find(warning + "\r\n"), std::string::npos);
 }
 
 TEST(KeyStepTest, WholeKeysActOnlyWithoutPrefixEndKeysAlsoInTheEditor) {

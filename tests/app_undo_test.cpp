@@ -337,6 +337,89 @@ TEST(Undo, UndoAndRedoLeaveDrivingAlone) {
   }
 }
 
+struct TrainStepCase {
+  const char* name;
+  std::string key;  // the train record step: "+" or "-" on the controlled train
+  bool crashAfter;  // the train runs into a "crash" signal after the step
+};
+
+// Undoing (and redoing) a change of a train's cars puts back its cars only: the train
+// stays where it ran to, at its speed, and a crash after the step stays.
+TEST(Undo, ATrainRecordStepPutsBackOnlyTheRecord) {
+  const TrainStepCase cases[] = {
+      {"more cars, then running on", "+", false},
+      {"fewer cars, then a crash", "-", true},
+  };
+  for (const TrainStepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    World& w = f.app.world;
+    Train& t = *w.Trains[1];  // on A's second segment, 3 cars
+    TrackSegment* fourth = w.Tracks[1]->First->BuildNext->BuildNext->BuildNext;
+    if (c.crashAfter) fourth->SigF = "crash";
+    t.Speed = 500;
+    f.app.g.Ctrl = 1;
+    f.Key(c.key);
+    const int32_t cars = t.Size;
+    ASSERT_EQ(cars, c.key == "+" ? 4 : 2);
+    for (int i = 0; i < 120; ++i) StepAllTrains(w);
+    ASSERT_EQ((t.Control & CtlCrashed) != 0, c.crashAfter);
+    const TrackSegment* seg = t.Seg;
+    const int32_t position = t.Position, speed = t.Speed, x = t.X, y = t.Y;
+    const uint32_t control = t.Control;
+    for (const std::string& key : {kKeyUndo, kKeyRedo, kKeyUndo}) {
+      f.Key(key);
+      const Train& now = *w.Trains[1];
+      EXPECT_EQ(now.Size, key == kKeyUndo ? 3 : cars);
+      EXPECT_EQ(now.Control, control);
+      EXPECT_EQ(now.Speed, speed);
+      EXPECT_EQ(now.Seg, seg);  // the track was not read again: the very segment
+      EXPECT_EQ(now.Position, position);
+      EXPECT_EQ(now.X, x);
+      EXPECT_EQ(now.Y, y);
+    }
+  }
+}
+
+// The segments of a track by their Index, and its Desc.
+std::string Numbers(const Track& t) {
+  std::string out = t.Desc + ":";
+  for (const TrackSegment* s = t.First; s; s = s->BuildNext) out += " " + std::to_string(s->Index);
+  return out;
+}
+
+// Segment numbers and the track's Desc stay as the editor left them (a deleted segment's
+// number is not given again, a changed symbol does not change Desc) through undo and redo
+// of any step that touches the track, though the data file holds neither.
+TEST(Undo, SegmentIndexAndDescStayAsTheEditorLeftThem) {
+  Fixture f;
+  std::vector<std::string> states{Numbers(*f.app.world.Tracks[4])};
+  for (const std::vector<std::string>& keys : std::vector<std::vector<std::string>>{
+           {"e", "-", "-", "\xFFS"},  // deletes the second segment
+           {"L"},                     // the cursor, now the third, turns left
+           {"\xFFR"},                 // a fifth straight at the end
+           {"e", "<"}}) {             // out of the editor, the track rotated
+    for (const std::string& key : keys) {
+      f.app.g.SelTrack = 4;
+      f.Key(key);
+    }
+    states.push_back(Numbers(*f.app.world.Tracks[4]));
+  }
+  EXPECT_EQ(f.app.world.Tracks[4]->Angle, 8);
+  EXPECT_EQ(states[1], "ffff: 1 3 4");
+  EXPECT_EQ(states[2], "ffff: 1 3 4");
+  EXPECT_EQ(states[3], "fffff: 1 3 4 5");
+  ASSERT_EQ(f.app.undo.Undo.size(), 4u);
+  for (size_t i = states.size() - 1; i-- > 0;) {
+    f.Key(kKeyUndo);
+    EXPECT_EQ(Numbers(*f.app.world.Tracks[4]), states[i]) << "undo to state " << i;
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    f.Key(kKeyRedo);
+    EXPECT_EQ(Numbers(*f.app.world.Tracks[4]), states[i]) << "redo to state " << i;
+  }
+}
+
 TEST(Undo, UndoKeysWaitWhileAButtonIsDown) {
   Fixture f;
   f.Mouse(100, 300, 1);  // selects C
@@ -368,15 +451,16 @@ TEST(Rename, AnEmptyNameIsRefusedWithTheOldNameBack) {
 // [SECTION] Random sequences of edits, driving, undo and redo against a model history
 
 // The layout of a world, read from its records (not from the snapshots): tracks and items
-// as the save writes them, turnouts by their segments, trains by model and size, models.
-// Where trains stand, their speed and control, and turnout states are driving, left out.
+// as the save writes them with each track's Desc and segment numbers, turnouts by their
+// segments, trains by model and size, models. Where trains stand, their speed and control,
+// and turnout states are driving, left out.
 std::string LayoutKey(const World& w) {
   std::string key;
   auto segment = [](const TrackSegment* s) {
     return s && s->Track ? s->Track->Name + ":" + std::to_string(s->Index) : std::string("-");
   };
   for (int i = 1; i <= kMaxSlot; ++i)
-    if (w.Tracks[i]) key += TrackBlock(*w.Tracks[i], i);
+    if (w.Tracks[i]) key += TrackBlock(*w.Tracks[i], i) + Numbers(*w.Tracks[i]) + "\n";
   for (int i = 1; i <= kMaxSlot; ++i)
     if (const Turnout* t = w.Turnouts[i].get())
       key +=
@@ -442,13 +526,14 @@ DrivingView DrivingOf(const World& w) {
   return d;
 }
 
-// Undo and redo change the layout only: a train the step did not change keeps its speed
-// and control, and its place when its track is as it was; a turnout keeps its state.
+// Undo and redo change the layout only: a train in both layouts (its cars changed or not)
+// keeps its speed and control, a crash included, and its place when its track is as it
+// was; a turnout keeps its state.
 void ExpectDrivingKept(const DrivingView& before, const World& w) {
   const DrivingView after = DrivingOf(w);
   for (const auto& [slot, was] : before.Trains) {
     auto it = after.Trains.find(slot);
-    if (it == after.Trains.end() || it->second.Layout != was.Layout) continue;
+    if (it == after.Trains.end()) continue;
     const TrainDriving& now = it->second;
     EXPECT_EQ(now.Speed, was.Speed) << "train " << slot;
     EXPECT_EQ(now.Control, was.Control) << "train " << slot;
@@ -483,7 +568,7 @@ void Select(Fixture& f, int track, int ctrl, int item) {
 
 void Drive(Fixture& f, std::mt19937& rng) {
   World& w = f.app.world;
-  switch (rng() % 3) {
+  switch (rng() % 4) {
     case 0:
       for (int i = 0, n = 1 + rng() % 20; i < n; ++i) StepAllTrains(w);
       break;
@@ -493,8 +578,14 @@ void Drive(Fixture& f, std::mt19937& rng) {
         f.Key(rng() % 2 ? "l" : "k");
       }
       break;
-    default:
+    case 2:
       if (int t = RandomSlot(w.Turnouts, rng)) SwitchTurnout(*w.Turnouts[t]);
+      break;
+    default:  // what a "crash" signal does
+      if (int t = RandomSlot(w.Trains, rng)) {
+        w.Trains[t]->Control |= CtlCrashed;
+        w.Trains[t]->TargetSpeed = 0;
+      }
   }
 }
 
@@ -543,7 +634,7 @@ void Edit(Fixture& f, std::mt19937& rng) {
     case 6:
       if (!track) return;
       Select(f, track, 0, 0);
-      f.Keys({"e", "-", rng() % 2 ? "L" : "\xFFR", "e"});
+      f.Keys({"e", "-", "-", std::vector<std::string>{"L", "\xFFR", "\xFFS"}[rng() % 3], "e"});
       break;
     case 7:  // a turnout from the track's third segment to the one nearest
       if (!track) return;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "io/model_file.h"
 #include "recording_ui.h"
@@ -72,14 +74,20 @@ TEST(LoadModelFile, MergesBlocksAndPrintsProgress) {
   EXPECT_EQ(f.w.Models[3]->Code, "low");
   EXPECT_EQ(f.w.Models[7]->Code, std::string("\x01\x00", 2));  // "01 02": "01", " 0"
   EXPECT_FALSE(f.w.Models[4]);
-  EXPECT_EQ(f.ui.shown,
-            "<clear>\n"
-            "    3 model\n    4 House\nModel already exist (index=1)\n\n"
-            "    8 Model\n    9 New one\nModel is new\n\n"
-            "   15 MODEL\n   16 Twin\nModel already exist (index=7)\n\n"
-            "   19 model\n   20 New one\nModel already exist (index=2)\n\n"
-            "   23 model\n"
-            "<clear>\n");
+  EXPECT_EQ(
+      f.ui.shown,
+      "<clear>\n"
+      "    3 model\n    4 House\nModel already exist (index=1)\n"
+      "Model [House] line 6: odd number of hex digits (3), the last one is read as a byte alone\n\n"
+      "    8 Model\n    9 New one\nModel is new\n"
+      "Model [New one] line 10: odd number of hex digits (5), the last one is dropped (5 more "
+      "problems)\n\n"
+      "   15 MODEL\n   16 Twin\nModel already exist (index=7)\n"
+      "Model [Twin] line 17: \" \" is not a hex digit (2 more problems)\n\n"
+      "   19 model\n   20 New one\nModel already exist (index=2)\n"
+      "Model [New one] line 21: byte AB is no instruction and is passed over (1 more problem)\n\n"
+      "   23 model\n"
+      "<clear>\n");
 }
 
 TEST(LoadModelFile, DecodesPairsWithTheOddLengthRule) {
@@ -98,6 +106,94 @@ TEST(LoadModelFile, DecodesPairsWithTheOddLengthRule) {
     ASSERT_TRUE(f.w.Models[1]);
     EXPECT_EQ(f.w.Models[1]->Code, c.bytes);
   }
+}
+
+// Code that does not read as its writer meant is said once per model, with the line of
+// its first problem in the file, and taken exactly as the reading rules give it.
+TEST(LoadModelFile, CodeErrorsAreSaidOncePerModelAndTheCodeIsKeptAsRead) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // code lines; the first is line 5 of the file
+    std::string code;                // what the model holds, as the rules decode it
+    std::string warning;             // after "Model [M] line "; "" for none
+  } cases[] = {
+      {"sound code", {"4C80808080", "5A0A"}, "\x4C\x80\x80\x80\x80\x5A\x0A", ""},
+      {"odd length, last digit dropped",
+       {"4F0000010"},
+       std::string("\x4F\x00\x00\x01", 4),
+       "5: odd number of hex digits (9), the last one is dropped"},
+      {"odd length, last digit alone",
+       {"4C80808080", "5A2"},
+       "\x4C\x80\x80\x80\x80\x5A\x02",
+       "6: odd number of hex digits (3), the last one is read as a byte alone"},
+      {"not a hex digit",
+       {"4F00G001"},
+       std::string("\x4F\x00\x00\x01", 4),
+       "5: \"G\" is not a hex digit"},
+      {"instruction cut short",
+       {"4C8080", "80"},
+       "\x4C\x80\x80\x80",
+       "5: instruction 4C is cut short (3 of its 4 bytes), not drawn"},
+      {"unknown op",
+       {"76", "41", "5A0A"},
+       "\x76\x41\x5A\x0A",
+       "6: byte 41 is no instruction and is passed over"},
+      {"first problem in file order, then the count",
+       {"41", "4F00001", "4C"},
+       std::string("\x41\x4F\x00\x00\x01\x4C", 6),
+       "5: byte 41 is no instruction and is passed over (2 more problems)"},
+      {"an instruction over two lines is sound", {"4C80", "808080"}, "\x4C\x80\x80\x80\x80", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelFixture f;
+    const Log log(f.dir.File("trainlog.txt"));
+    std::string text = "# header\r\n\r\nmodel\r\n  M\r\n";
+    for (const std::string& line : c.lines) text += "  " + line + "\r\n";
+    WriteFile(f.dir.File("mod.txt"), text + "endmodel\r\n");
+    LoadModelFile(f.w, f.g, f.ui, "mod.txt", log);
+    ASSERT_TRUE(f.w.Models[1]);
+    EXPECT_EQ(f.w.Models[1]->Code, c.code);
+    const std::string warning = c.warning.empty() ? "" : "Model [M] line " + c.warning;
+    const std::string logged = std::filesystem::exists(log.Path()) ? ReadFile(log.Path()) : "";
+    EXPECT_EQ(logged, warning.empty() ? "" : warning + "\r\n");
+    EXPECT_EQ(f.g.StatusText, warning);
+    const size_t said = f.ui.shown.find("Model [M]");  // on the console once, or not at all
+    EXPECT_EQ(said == std::string::npos ? "" : f.ui.shown.substr(said, warning.size() + 1),
+              warning.empty() ? "" : warning + "\n");
+    EXPECT_EQ(f.ui.shown.find("Model [M]", said + 1), std::string::npos);
+  }
+
+  // Several models with errors: one log line each, the status line sums them up.
+  ModelFixture f;
+  const Log log(f.dir.File("trainlog.txt"));
+  f.Load("model\nA\n41\nendmodel\nmodel\nB\n4C\nendmodel\nmodel\nC\n76\nendmodel\n");
+  LoadModelFile(f.w, f.g, f.ui, "mod.txt", log);
+  EXPECT_EQ(ReadFile(log.Path()),
+            "Model [A] line 3: byte 41 is no instruction and is passed over\r\n"
+            "Model [B] line 7: instruction 4C is cut short (0 of its 4 bytes), not drawn\r\n");
+  EXPECT_EQ(f.g.StatusText, "Model code errors in 2 models, see trainlog.txt");
+}
+
+// The guide's example of a model with an error gives the message the guide shows.
+TEST(LoadModelFile, TheGuidesExampleSaysWhatTheGuideShows) {
+  const std::string guide = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/docs/guide.md");
+  size_t at = guide.find("### When a model's code has an error");
+  ASSERT_NE(at, std::string::npos);
+  std::vector<std::string> blocks;  // the section's first two code blocks
+  for (int i = 0; i < 2; ++i) {
+    const size_t start = guide.find("```\n", at);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = guide.find("```\n", start + 4);
+    ASSERT_NE(end, std::string::npos);
+    blocks.push_back(guide.substr(start + 4, end - start - 4));
+    at = end + 4;
+  }
+  ModelFixture f;
+  const Log log(f.dir.File("trainlog.txt"));
+  WriteFile(f.dir.File("trainmod.txt"), blocks[0]);
+  LoadModelFile(f.w, f.g, f.ui, "trainmod.txt", log);
+  EXPECT_EQ(ReadFile(log.Path()), blocks[1].substr(0, blocks[1].size() - 1) + "\r\n");
 }
 
 TEST(LoadModelFile, BlockWithoutEndLineRunsToTheEndOfTheFile) {

@@ -183,6 +183,43 @@ TEST_F(ModelFixture, MalformedProgramsDrawTheirWellFormedPart) {
   EXPECT_EQ(CountColor(img, kBackground), 100 * 100);
 }
 
+// The faults found are those the interpreter passes over: whole instructions are read,
+// argument bytes are never taken for opcodes, and only the last instruction can be cut.
+TEST(FindCodeFaultsTest, WalksWholeInstructionsAsTheInterpreter) {
+  struct Case {
+    const char* what;
+    std::string code;
+    size_t count, offset;
+    unsigned char byte;
+    bool cutShort;
+    int needs;
+    size_t has;
+  } const cases[] = {
+      {"arguments of any value", CodeColor(0x414243) + CodeDisc(0, 0, 0x4C), 0, 0, 0, false, 0, 0},
+      {"unknown bytes, each counted", Bytes({'X', 0, 0xFF}) + CodeFine(), 3, 0, 'X', false, 0, 0},
+      {"unknown byte after an instruction", CodeFine() + Bytes({0x80}), 1, 1, 0x80, false, 0, 0},
+      {"triangle cut short", CodeCut(10) + Bytes({'T', 1, 2, 3}), 1, 2, 'T', true, 6, 3},
+      {"opcode as the last byte", CodeColor(1) + Bytes({'L'}), 1, 4, 'L', true, 4, 0},
+      {"unknown, then cut short", Bytes({0}) + Bytes({'O', 1}), 2, 0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CodeFaults f = FindCodeFaults(c.code);
+    EXPECT_EQ(f.Count, c.count);
+    if (c.count == 0) continue;
+    EXPECT_EQ(f.First.Offset, c.offset);
+    EXPECT_EQ(f.First.Byte, c.byte);
+    EXPECT_EQ(f.First.CutShort, c.cutShort);
+    EXPECT_EQ(f.First.Needs, c.needs);
+    EXPECT_EQ(f.First.Has, c.has);
+  }
+  Random rng(1);
+  World w;
+  CreateBuiltinModels(w, rng);
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_EQ(FindCodeFaults(w.Models[i]->Code).Count, 0u) << w.Models[i]->Name;
+}
+
 TEST_F(ModelFixture, CircleRadiusScalesWithTheModel) {
   // r 10 * unit 4 = 40 thousandths of 80 px = 3.2 px.
   Draw(CodeColor(0xFF) + CodeCircle(0, 0, 10), 80);

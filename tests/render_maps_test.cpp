@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -42,6 +45,43 @@ std::string TopDownBmp(int32_t w, int32_t h, uint32_t (*color)(int, int)) {
 }
 
 uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 7) << 16 | (y * 3) << 8 | 0x42); }
+
+// A 24-bit BMP of w x h pixels stored bottom-up with its pixels from byte `offset`, written
+// sparsely: only the image's top `cornerRows` rows (the file's last ones) hold pixels, the
+// first `cornerWidth` of each colour(x, y); the rest of the file is a hole that reads as
+// black. A picture of hundreds of megabytes costs a few on disk.
+void SparseBmp(const std::string& path, int32_t w, int32_t h, uint32_t offset, int32_t cornerWidth,
+               int32_t cornerRows, uint32_t (*color)(int, int)) {
+  const int64_t stride = (int64_t{w} * 3 + 3) / 4 * 4;
+  const int64_t size = offset + stride * h;
+  const std::string info = Le32(40) + Le32(w) + Le32(h) + std::string("\x01\x00\x18\x00", 4) +
+                           Le32(0) + Le32(0) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+  std::ofstream out(path, std::ios::binary);
+  out << "BM" << Le32(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX))) << Le32(0)
+      << Le32(static_cast<int32_t>(offset)) << info;
+  for (int32_t y = 0; y < cornerRows; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < cornerWidth; ++x) {
+      const uint32_t c = color(x, y);
+      row += {static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16)};
+    }
+    out.seekp(offset + (h - 1 - y) * stride);
+    out << row;
+  }
+  out.close();
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
+}
+
+uint32_t Corner(int x, int y) {
+  return static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | ((x + y) & 255));
+}
+
+// Peak memory of the process so far, in kilobytes.
+int64_t PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 TEST(BlendColorTest, WeightsOutOf255DividedBy256) {
   struct Case {
@@ -263,6 +303,42 @@ TEST_F(LoadBmpFixture, LargeFilesKeepTheirTopLeft1024Columns) {
   EXPECT_EQ(w.Bitmaps[1]->Width, 1024);
   EXPECT_EQ(w.Bitmaps[1]->Height, 800);
   EXPECT_EQ(w.Bitmaps[1]->At(1023, 799), 0xABCDEFu);
+}
+
+// The size limit is for decoding a whole file: an uncompressed map of any size loads its
+// kept 1024 x 1024 corner, reading and holding only that (9000 x 8000 pixels decoded
+// would take half a gigabyte). A file that could only be decoded whole, here one whose
+// pixels start too far in to cut its corner out, is still refused above the limit.
+TEST_F(LoadBmpFixture, OnlyAFileDecodedWholeIsLimitedInSize) {
+  struct Case {
+    const char* what;
+    uint32_t offset;
+    bool loads;
+  } cases[] = {
+      {"corner cut out", 54, true},
+      {"pixels 2 MiB in: decoded whole", 2u << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    ColorBmp(world, 1, "before", 2, 2, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF);
+    SparseBmp(dir.File("map.bmp"), 9000, 8000, c.offset, 1030, 1030, Corner);
+    const int64_t peak = PeakKilobytes();
+    ASSERT_EQ(LoadBmp(world, dir.Path(), 1, "map.bmp"), c.loads ? 0 : 1);
+    EXPECT_LT(PeakKilobytes() - peak, 64 * 1024);
+    const Bitmap& b = *world.Bitmaps[1];
+    EXPECT_EQ(b.Name, "map.bmp");
+    if (!c.loads) {
+      EXPECT_EQ(b.Width, 2);
+      EXPECT_EQ(b.At(1, 1), 0xFEFEFEu);
+      continue;
+    }
+    ASSERT_EQ(b.Width, 1024);
+    ASSERT_EQ(b.Height, 1024);
+    for (int y = 0; y < 1024; y += 31)
+      for (int x = 0; x < 1024; x += 29) ASSERT_EQ(b.At(x, y), Corner(x, y)) << x << "," << y;
+    EXPECT_EQ(b.At(1023, 1023), Corner(1023, 1023));
+  }
 }
 
 TEST_F(LoadBmpFixture, FailuresKeepThePixelsAndTakeTheName) {

@@ -356,8 +356,8 @@ bool RoundTrip(uint64_t seed, int editCount) {
   const std::string before = Dump(s.w, s.g, s.v);
   const std::string files = s.SavedFiles();
   CleanupWorld(s.w, s.log, s.g, s.v, s.ui);
-  s.g.StatusText.clear();
   LoadModelFile(s.w, s.g, s.ui, "trainmod.txt");
+  s.g.StatusText.clear();  // random model code is rightly said not to draw as written
   LoadDataFile(s.w, s.log, s.g, s.v, s.ui, "traindat.txt");
   const std::string after = Dump(s.w, s.g, s.v);
   const std::string again = s.SavedFiles();

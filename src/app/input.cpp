@@ -327,7 +327,7 @@ void LoadFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Appand Tracks to existing Map?") != "y") return;
   // Models first: items and trains find their models by name.
-  LoadModelFile(app.world, app.g, ui, "trainmod.txt");
+  LoadModelFile(app.world, app.g, ui, "trainmod.txt", app.log);
   LoadDataFile(app.world, app.log, app.g, app.v(), ui, "traindat.txt");
   app.g.Cmd.clear();
 }

@@ -105,12 +105,87 @@ bool SameModels(const Snapshot& a, const Snapshot& b) {
 // Overhead of one shared string: control block, string object, two heap blocks.
 constexpr size_t kChunkOverhead = 16 + sizeof(std::string) + 2 * 16;
 
+// [SECTION] Trails: what the editor left of a track that its block does not hold
+
+using TrailPtr = std::shared_ptr<const TrackTrail>;
+
+// The trail of `slot` in a list in ascending slots; null when it has none.
+TrailPtr TrailAt(const std::vector<SlotTrail>& list, int slot) {
+  auto it = std::lower_bound(list.begin(), list.end(), slot,
+                             [](const SlotTrail& t, int s) { return t.first < s; });
+  return it != list.end() && it->first == slot ? it->second : nullptr;
+}
+
+bool SameTrail(const TrailPtr& a, const TrailPtr& b) { return a == b || (a && b && *a == *b); }
+
+bool SameTrails(const std::vector<SlotTrail>& a, const std::vector<SlotTrail>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || !SameTrail(a[i].second, b[i].second)) return false;
+  return true;
+}
+
+// The trail of `t`, the same object as `like` when equal; null when the track read back
+// from its block gets this Desc and Index anyway (no segment deleted, no symbol changed).
+TrailPtr TrailOf(const Track& t, const TrailPtr& like) {
+  const std::string_view desc = t.Desc;
+  size_t at = 0;
+  bool counted = true, symbols = true;  // Index 1, 2, 3 ...; Desc the symbols in order
+  int64_t number = 1;
+  size_t left = t.Segments.size();  // bounds the walk even on damaged links
+  for (const TrackSegment* s = t.First; s && left > 0; s = s->BuildNext, --left, ++number) {
+    const std::string_view symbol = s->Symbol;
+    counted = counted && s->Index == number;
+    symbols = symbols && desc.substr(at).starts_with(symbol);
+    if (symbols) at += symbol.size();
+    if (s == t.Last) break;
+  }
+  if (counted && symbols && at == desc.size()) return nullptr;
+  TrackTrail trail{t.Desc, {}};
+  if (!counted) {
+    left = t.Segments.size();
+    for (const TrackSegment* s = t.First; s && left > 0; s = s->BuildNext, --left) {
+      trail.Index.push_back(s->Index);
+      if (s == t.Last) break;
+    }
+  }
+  if (like && *like == trail) return like;
+  return std::make_shared<const TrackTrail>(std::move(trail));
+}
+
+// The trail of the track in `slot` (none for an empty slot) set in a list.
+void SetTrail(const World& w, std::vector<SlotTrail>& list, int slot) {
+  auto it = std::lower_bound(list.begin(), list.end(), slot,
+                             [](const SlotTrail& t, int s) { return t.first < s; });
+  const bool listed = it != list.end() && it->first == slot;
+  const Track* t = SlotAt(w.Tracks, slot);
+  TrailPtr trail = t ? TrailOf(*t, listed ? it->second : nullptr) : nullptr;
+  if (!trail) {
+    if (listed) list.erase(it);
+  } else if (listed) {
+    it->second = std::move(trail);
+  } else {
+    list.insert(it, {slot, std::move(trail)});
+  }
+}
+
+// The trails of every track of `w`, shared with `like` where equal.
+std::vector<SlotTrail> CaptureTrails(const World& w, const std::vector<SlotTrail>* like) {
+  std::vector<SlotTrail> out;
+  for (int i = 1; i <= kMaxSlot; ++i)
+    if (const Track* t = w.Tracks[i].get())
+      if (TrailPtr trail = TrailOf(*t, like ? TrailAt(*like, i) : nullptr))
+        out.emplace_back(i, std::move(trail));
+  return out;
+}
+
 }  // namespace
 
 Snapshot CaptureLayout(const World& w, const Snapshot* like) {
   Snapshot s;
   s.Tracks = CaptureTable(w.Tracks, like ? &like->Tracks : nullptr,
                           [](const Track& t, int i) { return TrackBlock(t, i); });
+  s.Trails = CaptureTrails(w, like ? &like->Trails : nullptr);
   s.Turnouts = CaptureTable(w.Turnouts, like ? &like->Turnouts : nullptr,
                             [](const Turnout& t, int i) { return TurnoutBlock(t, i); });
   s.Trains = CaptureTable(w.Trains, like ? &like->Trains : nullptr,
@@ -141,6 +216,7 @@ namespace {
 Snapshot CaptureMoving(const World& w, const Snapshot& known) {
   Snapshot s;
   s.Tracks = known.Tracks;
+  s.Trails = known.Trails;
   s.Items = known.Items;
   s.Models = known.Models;
   s.Turnouts = CaptureTable(w.Turnouts, &known.Turnouts,
@@ -158,6 +234,7 @@ Snapshot CaptureAfter(const World& w, const Snapshot& before, const Reach& reach
                          [&w](const Item& it, int i) { return ItemBlock(w, it, i); });
   for (int slot : reach.Tracks) {
     if (slot < 1 || slot > kMaxSlot) continue;
+    SetTrail(w, s.Trails, slot);
     auto at = std::lower_bound(s.Tracks.begin(), s.Tracks.end(), slot,
                                [](const SlotChunk& c, int n) { return c.Slot < n; });
     const bool listed = at != s.Tracks.end() && at->Slot == slot;
@@ -188,14 +265,17 @@ namespace {
 // Gives the world's change stamps for what differs between a and b new values: tracks with
 // the turnouts that link them, items with the models that draw them.
 void NoteChanges(World& w, const Snapshot& a, const Snapshot& b) {
-  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts)) TracksChanged(w);
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameTrails(a.Trails, b.Trails) ||
+      !SameChunks(a.Turnouts, b.Turnouts))
+    TracksChanged(w);
   if (!SameChunks(a.Items, b.Items) || !SameModels(a, b)) ItemsChanged(w);
 }
 
 }  // namespace
 
 bool SameLayout(const Snapshot& a, const Snapshot& b) {
-  if (!SameChunks(a.Tracks, b.Tracks) || !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
+  if (!SameChunks(a.Tracks, b.Tracks) || !SameTrails(a.Trails, b.Trails) ||
+      !SameChunks(a.Turnouts, b.Turnouts, kTurnoutLayoutLines) ||
       !SameChunks(a.Trains, b.Trains, kTrainLayoutLines) || !SameChunks(a.Items, b.Items))
     return false;
   return SameModels(a, b);
@@ -211,6 +291,11 @@ size_t SnapshotBytes(const std::vector<const Snapshot*>& snapshots) {
       for (const SlotChunk& c : *list)
         if (seen.insert(c.Text.get()).second) bytes += kChunkOverhead + c.Text->capacity();
     }
+    bytes += s->Trails.capacity() * sizeof(SlotTrail);
+    for (const auto& [slot, trail] : s->Trails)
+      if (seen.insert(trail.get()).second)
+        bytes += kChunkOverhead + sizeof(TrackTrail) + trail->Desc.capacity() +
+                 trail->Index.capacity() * sizeof(int32_t);
     bytes += s->Models.capacity() * sizeof(s->Models[0]);
     for (const auto& [slot, m] : s->Models)
       if (seen.insert(m.get()).second)
@@ -282,6 +367,23 @@ void LoadBlocks(World& w, SlotTable<T, N>& table, const std::vector<SlotChunk>& 
   }
 }
 
+// The tracks of these blocks read back into their slots, with the Desc and Index the
+// editor left them (`trails`).
+void LoadTracks(World& w, const std::vector<SlotChunk>& blocks,
+                const std::vector<SlotTrail>& trails) {
+  LoadBlocks(w, w.Tracks, blocks);
+  for (const SlotChunk& b : blocks) {
+    Track* t = SlotAt(w.Tracks, b.Slot);
+    const TrailPtr trail = TrailAt(trails, b.Slot);
+    if (!t || !trail) continue;
+    t->Desc = trail->Desc;
+    if (trail->Index.empty() || trail->Index.size() != t->Segments.size()) continue;
+    size_t i = 0;
+    for (TrackSegment* seg = t->First; seg && i < trail->Index.size(); seg = seg->BuildNext)
+      seg->Index = trail->Index[i++];
+  }
+}
+
 }  // namespace
 
 void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
@@ -293,7 +395,7 @@ void RestoreLayout(World& w, const Snapshot& s, bool withModels) {
     for (auto& slot : w.Models) slot.reset();
     for (const auto& [i, m] : s.Models) w.Models[i] = std::make_unique<Model>(*m);
   }
-  LoadBlocks(w, w.Tracks, s.Tracks);
+  LoadTracks(w, s.Tracks, s.Trails);
   LoadBlocks(w, w.Turnouts, s.Turnouts);
   LoadBlocks(w, w.Trains, s.Trains);
   LoadBlocks(w, w.Items, s.Items);
@@ -330,7 +432,12 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     RestoreLayout(w, s, true);
     return;
   }
-  const std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
+  std::vector<char> keepTrack = SameSlots(s.Tracks, now.Tracks, kAllLines);
+  for (const auto* trails : {&s.Trails, &now.Trails})  // the editor's numbers differ: read again
+    for (const auto& [slot, trail] : *trails)
+      if (slot >= 1 && slot <= kMaxSlot &&
+          !SameTrail(TrailAt(s.Trails, slot), TrailAt(now.Trails, slot)))
+        keepTrack[slot] = 0;
   std::unordered_set<const Track*> rebuilt, kept;
   for (int i = 1; i <= kMaxSlot; ++i)
     if (w.Tracks[i]) (keepTrack[i] ? kept : rebuilt).insert(w.Tracks[i].get());
@@ -361,7 +468,7 @@ void RestoreChanged(World& w, const Snapshot& s, const Snapshot& now) {
     for (int i = 1; i <= kMaxSlot; ++i)
       if (w.Tracks[i] && !keepTrack[i]) w.Tracks[i].reset();
   }
-  LoadBlocks(w, w.Tracks, Missing(w.Tracks, s.Tracks));
+  LoadTracks(w, Missing(w.Tracks, s.Tracks), s.Trails);
   LoadBlocks(w, w.Turnouts, Missing(w.Turnouts, s.Turnouts));
   LoadBlocks(w, w.Trains, Missing(w.Trains, s.Trains));
   LoadBlocks(w, w.Items, Missing(w.Items, s.Items));
@@ -465,14 +572,15 @@ bool Untouched(const std::vector<SlotChunk>& then, const std::vector<SlotChunk>&
   return a && b && SameChunk(a->Text, b->Text, compared);
 }
 
-// After restoring `s` over the layout `now`: trains and turnouts the step did not touch
-// go on as they were driven. A train keeps its speed and control, and its place too
-// unless the step changed the track it stands on (then it stands where `s` says); a
-// turnout between the same two segments keeps its state.
+// After restoring `s` over the layout `now`: trains and turnouts go on as they were
+// driven. A train in both layouts had at most its record changed by the step (cars,
+// model), which the restore put back; it keeps its speed and control (a crash is never
+// undone), and its place too unless the step changed the track it stands on (then it
+// stands where `s` says). A turnout between the same two segments keeps its state.
 void KeepDriving(World& w, const Snapshot& s, const Snapshot& now, const Driving& d) {
   for (const Driving::Driven& was : d.Trains) {
     Train* t = SlotAt(w.Trains, was.Slot);
-    if (!t || !Untouched(s.Trains, now.Trains, was.Slot, kTrainLayoutLines)) continue;
+    if (!t || !FindSlot(s.Trains, was.Slot)) continue;
     t->Speed = was.Before.Speed;
     t->Control = was.Before.Control;
     t->TargetSpeed = was.Before.TargetSpeed;

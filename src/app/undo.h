@@ -27,13 +27,25 @@ struct App;
 // One record's block of the data file. Blocks that did not change between two snapshots
 // are the same immutable string, shared.
 using Chunk = std::shared_ptr<const std::string>;
+// What the data file does not hold of a track: its Desc and its segments' Index as the
+// editor left them (a track read back counts its segments 1, 2, 3 ... and makes Desc of
+// their symbols).
+struct TrackTrail {
+  std::string Desc;
+  std::vector<int32_t> Index;  // in build order
+  bool operator==(const TrackTrail&) const = default;
+};
 struct SlotChunk {
   int Slot = 0;  // slot the record is restored into; 0: the lowest free one
   Chunk Text;
 };
+using SlotTrail = std::pair<int, std::shared_ptr<const TrackTrail>>;
 
 struct Snapshot {
   std::vector<SlotChunk> Tracks, Turnouts, Trains, Items;  // ascending slots
+  // Only the tracks whose Desc or Index reading back would change, in ascending slots;
+  // trails equal to the previous snapshot's are shared with it.
+  std::vector<SlotTrail> Trails;
   std::vector<std::pair<int, std::shared_ptr<const Model>>> Models;
 };
 

@@ -1,5 +1,6 @@
 #include "io/model_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,9 +20,9 @@ namespace {
 
 constexpr const char* kSeparator = "####################################";
 constexpr size_t kBytesPerLine = 16;
+constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendCodeLines(std::string& out, std::string_view code) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (size_t pos = 0; pos < code.size(); pos += kBytesPerLine) {
     out += "  ";
     for (size_t i = pos; i < code.size() && i < pos + kBytesPerLine; ++i) {
@@ -69,15 +70,79 @@ int NewModelSlot(World& w) {
   return slot;
 }
 
+// Code warnings: what a block's code does not say as its writer meant.
+
+std::string HexByte(unsigned char byte) { return {kHex[byte >> 4], kHex[byte & 15]}; }
+
+// A code line's own problem, "" when none: a character that is no hex digit (its pair
+// reads as the digits before it), or an odd length (the pair rule reads the last digit
+// alone or drops it).
+std::string LineProblem(const std::string& line) {
+  for (char c : line)
+    if (HexDigit(c) < 0) return "\"" + Printable(std::string(1, c)) + "\" is not a hex digit";
+  if (line.size() % 2 == 0) return "";
+  const bool alone =
+      2 * static_cast<size_t>(RoundHalfEven(static_cast<double>(line.size()) / 2.0)) > line.size();
+  return "odd number of hex digits (" + std::to_string(line.size()) + "), the last one is " +
+         (alone ? "read as a byte alone" : "dropped");
+}
+
+std::string FaultText(const CodeFault& f) {
+  if (!f.CutShort) return "byte " + HexByte(f.Byte) + " is no instruction and is passed over";
+  return "instruction " + HexByte(f.Byte) + " is cut short (" + std::to_string(f.Has) + " of its " +
+         std::to_string(f.Needs) + " bytes), not drawn";
+}
+
+// The problems of one block: the first in file order with its line, and how many.
+struct CodeCheck {
+  // The first code byte of each line that adds bytes, and the line's number.
+  std::vector<std::pair<size_t, int>> starts;
+  int line = 0;
+  std::string problem;
+  size_t count = 0;
+
+  void Note(int lineNo, const std::string& text, size_t problems = 1) {
+    if (count == 0 || lineNo < line) line = lineNo, problem = text;
+    count += problems;
+  }
+  // Before the line's bytes are appended to code of `size` bytes; `added` after.
+  void Line(const std::string& text, int lineNo, size_t size, size_t added) {
+    if (std::string p = LineProblem(text); !p.empty()) Note(lineNo, p);
+    if (added > 0) starts.emplace_back(size, lineNo);
+  }
+  // The faults of the decoded code, placed on the lines their bytes came from.
+  void Code(const std::string& code) {
+    const CodeFaults faults = FindCodeFaults(code);
+    if (faults.Count == 0) return;
+    auto after =
+        std::upper_bound(starts.begin(), starts.end(), faults.First.Offset,
+                         [](size_t at, const std::pair<size_t, int>& s) { return at < s.first; });
+    const int lineNo = after == starts.begin() ? 0 : std::prev(after)->second;
+    Note(lineNo, FaultText(faults.First), faults.Count);
+  }
+  // "Model [Name] line 12: ..." once for the model, or "" when its code is sound.
+  std::string Warning(const std::string& name) const {
+    if (count == 0) return "";
+    std::string text =
+        "Model [" + Printable(name) + "] line " + std::to_string(line) + ": " + problem;
+    if (count > 1)
+      text += " (" + std::to_string(count - 1) + " more problem" + (count > 2 ? "s" : "") + ")";
+    return text;
+  }
+};
+
 // Reads the lines of a block up to "endmodel" or the end of the file into code (null
-// skips them). False when the code grew past `room` bytes: the rest is read and dropped.
-bool ReadCodeLines(LineReader& in, std::string* code, int64_t room) {
+// skips them), noting in `check` what the lines hold that is not read as hex pairs.
+// False when the code grew past `room` bytes: the rest is read and dropped.
+bool ReadCodeLines(LineReader& in, std::string* code, int64_t room, CodeCheck& check) {
   bool fits = true;
   while (!in.AtEnd()) {
     std::string line = in.ReadTextLine();
     if (in.OverlongLine() || LowerCase(line) == "endmodel") break;
     if (!code || !fits) continue;
+    const size_t before = code->size();
     AppendDecodedLine(*code, line);
+    check.Line(line, in.LineNumber(), before, code->size() - before);
     if (static_cast<int64_t>(code->size()) > room) {
       fits = false;
       code->clear();
@@ -87,12 +152,19 @@ bool ReadCodeLines(LineReader& in, std::string* code, int64_t room) {
   return fits;
 }
 
+// What one block said beside its progress lines.
+struct BlockReport {
+  std::string refusal;  // the budget message when the block passed it
+  std::string warning;  // the model's code warning
+};
+
 // One block. The code is read whole before the model takes it, so a block that passes
-// the budget (or runs out of memory) leaves the table as it was. Returns the budget
-// message when it passed, or "".
-std::string LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& modelLine) {
+// the budget (or runs out of memory) leaves the table as it was. A model whose code does
+// not read as written is taken as it reads, and said once in the console and the log.
+BlockReport LoadModelBlock(World& w, Ui& ui, const Log& log, LineReader& in,
+                           const std::string& modelLine) {
   ui.ConsolePrint(Numbered(in.LineNumber(), modelLine));
-  if (in.AtEnd()) return "";  // "model" as the last line: no name, nothing to add
+  if (in.AtEnd()) return {};  // "model" as the last line: no name, nothing to add
   std::string name = in.ReadTextLine();
   ui.ConsolePrint(Numbered(in.LineNumber(), name));
   int slot = FindModelHighest(w, name);
@@ -107,13 +179,21 @@ std::string LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& 
   }
   const int64_t held = isNew ? 0 : static_cast<int64_t>(w.Models[slot]->Code.size());
   std::string code;
-  const bool fits = ReadCodeLines(in, takes ? &code : nullptr, kMaxModelCodeBytes - (ModelCodeBytes(w) - held));
-  std::string refusal;
+  CodeCheck check;
+  const bool fits = ReadCodeLines(in, takes ? &code : nullptr,
+                                  kMaxModelCodeBytes - (ModelCodeBytes(w) - held), check);
+  BlockReport report;
   if (!fits) {
-    refusal = "Model " + Printable(name) + " passes the budget of " + std::to_string(kMaxModelCodeBytes) +
-              " bytes of model code - not loaded";
-    ui.ConsolePrint(refusal);
+    report.refusal = "Model " + Printable(name) + " passes the budget of " +
+                     std::to_string(kMaxModelCodeBytes) + " bytes of model code - not loaded";
+    ui.ConsolePrint(report.refusal);
   } else if (takes) {
+    check.Code(code);
+    report.warning = check.Warning(name);
+    if (!report.warning.empty()) {
+      ui.ConsolePrint(report.warning);
+      log.Line(report.warning);
+    }
     if (isNew) slot = NewModelSlot(w);
     if (slot != 0) {
       w.Models[slot]->Name = name;
@@ -121,7 +201,7 @@ std::string LoadModelBlock(World& w, Ui& ui, LineReader& in, const std::string& 
     }
   }
   ui.ConsolePrint("");
-  return refusal;
+  return report;
 }
 
 // The header, then one block for every model with code.
@@ -187,18 +267,31 @@ bool SaveModelFile(const World& w, const Control& g, Ui& ui) {
 
 namespace {
 
+// The status line after models with code warnings: the warning itself for one model.
+void WarningStatus(Control& g, const Log& log, int models, const std::string& first) {
+  if (models == 1) {
+    SetStatus(g, first);
+    return;
+  }
+  SetStatus(g,
+            "Model code errors in " + std::to_string(models) + " models" +
+                (log.Path().empty() ? std::string(", the first: ") + first : ", see trainlog.txt"));
+}
+
 // The model blocks of an open reader, one after another; the first refusal (or the reason
-// reading stopped) is shown once at the end.
-void LoadModels(World& w, Ui& ui, LineReader& in) {
+// reading stopped) is shown once at the end, code warnings on the status line (with g).
+void LoadModels(World& w, Ui& ui, const Log& log, Control* g, LineReader& in) {
   // A model takes its code once its block is read, so running out of memory keeps the
   // table whole.
-  std::string error;
+  std::string error, firstWarning;
+  int warned = 0;
   try {
     while (!in.AtEnd() && !in.OverlongLine()) {
       std::string line = in.ReadTextLine();
       if (in.OverlongLine() || LowerCase(line) != "model") continue;
-      std::string refusal = LoadModelBlock(w, ui, in, line);
-      if (error.empty()) error = std::move(refusal);
+      BlockReport report = LoadModelBlock(w, ui, log, in, line);
+      if (error.empty()) error = std::move(report.refusal);
+      if (!report.warning.empty() && warned++ == 0) firstWarning = std::move(report.warning);
     }
   } catch (const std::bad_alloc&) {
     error = "Error while loading - out of memory in line " + std::to_string(in.LineNumber());
@@ -206,6 +299,7 @@ void LoadModels(World& w, Ui& ui, LineReader& in) {
   if (in.OverlongLine())
     error = "Error while loading - line " + std::to_string(in.OverlongLine()) +
             " is longer than " + std::to_string(LineReader::kMaxLineLength) + " characters";
+  if (g && warned > 0) WarningStatus(*g, log, warned, firstWarning);
   if (!error.empty()) {
     ui.ConsolePrint(error);
     ui.WaitKey();
@@ -216,7 +310,7 @@ void LoadModels(World& w, Ui& ui, LineReader& in) {
 
 }  // namespace
 
-void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) {
+void LoadModelFile(World& w, Control& g, Ui& ui, const std::string& name, const Log& log) {
   LineReader in;
   ui.ConsoleClear();
   std::string path = g.DataDir + name;
@@ -226,13 +320,13 @@ void LoadModelFile(World& w, const Control& g, Ui& ui, const std::string& name) 
     ui.ConsoleClear();
     return;
   }
-  LoadModels(w, ui, in);
+  LoadModels(w, ui, log, &g, in);
 }
 
 void LoadModelText(World& w, Ui& ui, const std::string& text) {
   LineReader in;
   ui.ConsoleClear();
-  if (in.OpenText(text)) LoadModels(w, ui, in);
+  if (in.OpenText(text)) LoadModels(w, ui, Log(), nullptr, in);
 }
 
 }  // namespace velmora

@@ -177,6 +177,29 @@ bool ReachMisses(const Image& target, const View& v, int64_t x1, int64_t y1, dou
 
 }  // namespace
 
+CodeFaults FindCodeFaults(std::string_view code) {
+  CodeFaults found;
+  auto note = [&found](const CodeFault& fault) {
+    if (found.Count++ == 0) found.First = fault;
+  };
+  for (size_t pos = 0; pos < code.size();) {
+    const auto op = static_cast<unsigned char>(code[pos]);
+    const int n = ArgCount(op);
+    if (n < 0) {
+      note({pos, op, false, 0, 0});
+      ++pos;
+      continue;
+    }
+    const size_t has = code.size() - pos - 1;
+    if (has < static_cast<size_t>(n)) {
+      note({pos, op, true, n, has});
+      break;
+    }
+    pos += 1 + static_cast<size_t>(n);
+  }
+  return found;
+}
+
 int64_t ModelCodeBytes(const World& w) {
   int64_t bytes = 0;
   for (const auto& m : w.Models)

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/image.h"
 #include "world/control.h"
@@ -18,6 +20,23 @@ namespace velmora {
 inline constexpr int64_t kMaxModelCodeBytes = int64_t{256} * 1024;
 // Bytes of code of all models together.
 int64_t ModelCodeBytes(const World& w);
+
+// What the interpreter cannot draw as written, reading the program from its start one
+// whole instruction after another (the way every drawing walks it): bytes that are no
+// instruction, passed over one by one, and a last instruction cut short by the end, not
+// drawn. Nothing about the program changes; this only says it.
+struct CodeFault {
+  size_t Offset = 0;       // of the byte, or of the cut instruction's opcode
+  unsigned char Byte = 0;  // that byte
+  bool CutShort = false;   // an instruction cut short; else a byte that is no instruction
+  int Needs = 0;           // argument bytes the cut instruction takes
+  size_t Has = 0;          // argument bytes that follow it
+};
+struct CodeFaults {
+  CodeFault First;  // valid when Count > 0
+  size_t Count = 0;
+};
+CodeFaults FindCodeFaults(std::string_view code);
 
 void DrawModel(Image& target, const World& w, const View& v, int32_t x1, int32_t y1,
                int32_t x2, int32_t y2, int model, uint32_t color);

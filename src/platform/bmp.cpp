@@ -65,13 +65,21 @@ bool ReadBmpSize(std::FILE* f, BmpSize& size) {
   size.InfoSize = infoSize;
   size.PixelOffset = Le32(h + 10);
   size.Compressed = !full;
-  if (width * rows > (full ? kMaxBmpPixels : kMaxRleBmpPixels)) return false;
-  if (!full) return true;
+  if (!full) return width * rows <= kMaxRleBmpPixels;
+  // The rows must be in the file (divided, as rows * stride may pass 64 bits).
   const int64_t stride = (width * bpp + 31) / 32 * 4;
-  return int64_t{Le32(h + 10)} + stride * rows <= static_cast<int64_t>(st.st_size);
+  const int64_t room = static_cast<int64_t>(st.st_size) - int64_t{size.PixelOffset};
+  return room >= 0 && rows <= room / stride;
+}
+
+bool FitsWhole(const BmpSize& size) {
+  const int64_t rows = size.Height < 0 ? -int64_t{size.Height} : size.Height;
+  return int64_t{size.Width} * rows <= (size.Compressed ? kMaxRleBmpPixels : kMaxBmpPixels);
 }
 
 bool LoadBmpInto(std::FILE* f, Image& img) {
+  BmpSize size;
+  if (!ReadBmpSize(f, size) || !FitsWhole(size)) return false;
   if (std::fseek(f, 0, SEEK_SET) != 0) return false;
   SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
   if (!rw) return false;
@@ -171,9 +179,9 @@ bool LoadBmpCorner(std::FILE* f, int32_t maxWidth, int32_t maxHeight, Image& img
   const int32_t width = std::min(size.Width, maxWidth), height = std::min(rows, maxHeight);
   SDL_RWops* rw;
   std::vector<uint8_t> corner;
-  // Anything else is decoded whole (at most kMaxBmpPixels) and its corner copied out.
+  // Anything else is decoded whole, when it may be, and its corner copied out.
   if ((width == size.Width && height == rows) || !CanCutCorner(size)) {
-    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+    if (!FitsWhole(size) || std::fseek(f, 0, SEEK_SET) != 0) return false;
     rw = SDL_RWFromFP(f, SDL_FALSE);
   } else {
     if (!CornerFile(f, size, width, height, corner)) return false;
