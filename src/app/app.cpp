@@ -104,6 +104,11 @@ extern "C" void OnEndSignal(int) { endSignalled = 1; }
 
 bool EndSignalled() { return endSignalled != 0; }
 
+void CatchEndSignals() {
+  std::signal(SIGTERM, OnEndSignal);
+  std::signal(SIGHUP, OnEndSignal);
+}
+
 namespace {
 
 // Where MainImage is drawn: the main view's rectangle of the window, or mainStore.
@@ -153,29 +158,13 @@ bool Pass(App& app) {
   MainImageInWindow(app, false);
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
-  if (EndSignalled()) app.closing = true;
-  if (g.Cmd.ends_with(kKeyClose) || app.closing) g.Cmd = kKeyEsc;
+  if (g.Cmd.ends_with(kKeyClose) || EndRequested(app)) g.Cmd = kKeyEsc;
   return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
 }
 
 uint64_t SeedOf(const Options& opt) {
   return opt.HasSeed ? opt.Seed
                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-int RunApp(Platform& platform, const Options& opt) {
-  auto app = std::make_unique<App>(platform, SeedOf(opt));
-  app->g.DataDir = opt.DataDir;
-  app->desktop.OpenLayout = opt.OpenLayout;
-  app->desktop.PicturesDir = PicturesDir(opt.DataDir);
-  app->ui = MakeWindowUi(*app);
-  std::signal(SIGTERM, OnEndSignal);
-  std::signal(SIGHUP, OnEndSignal);
-  if (!Startup(*app)) return 1;
-  while (Pass(*app)) {
-  }
-  AutosaveOnExit(*app);
-  return 0;
 }
 
 std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
@@ -188,6 +177,22 @@ std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
 }
 
 }  // namespace
+
+int RunApp(Platform& platform, const Options& opt) {
+  auto app = std::make_unique<App>(platform, SeedOf(opt));
+  app->g.DataDir = opt.DataDir;
+  app->desktop.OpenLayout = opt.OpenLayout;
+  app->desktop.PicturesDir = PicturesDir(opt.DataDir);
+  app->ui = MakeWindowUi(*app);
+  CatchEndSignals();
+  if (!Startup(*app)) return 1;
+  // An end asked for during start-up (a wait answered it) ends the program before the
+  // first pass, so no key queued meanwhile acts on the world.
+  while (!EndRequested(*app) && Pass(*app)) {
+  }
+  AutosaveOnExit(*app);
+  return 0;
+}
 
 // [SECTION] RunProgram
 
