@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/data_dir.h"
 #include "app/options.h"
@@ -28,6 +30,39 @@ namespace velmora {
 
 // [SECTION] Start-up
 
+namespace {
+
+std::string OtherCopy(const App& app) {
+  const long pid = app.lock.OtherPid();
+  return pid > 0 ? "process " + std::to_string(pid) : "process unknown";
+}
+
+std::vector<std::string> LayoutFiles(const App& app) {
+  return {app.g.DataDir + "traindat.txt", app.g.DataDir + "trainmod.txt"};
+}
+
+}  // namespace
+
+bool ClaimDataDir(App& app) {
+  if (app.lock.Take(app.g.DataDir) != LayoutLock::State::Elsewhere) return true;
+  const std::string other = OtherCopy(app);
+  ConsolePrint(app, "This layout is open in another copy (" + other + ").");
+  ConsoleShow(app);
+  const std::string answer = app.ui->AskYesNo("This layout is open in another copy of Velmora (" + other +
+                                              "). Open it here too?");
+  return answer == "y";
+}
+
+void SeeDataDirFiles(App& app) {
+  for (const std::string& path : LayoutFiles(app)) app.known.Seen(path);
+  for (const char* name : {kAutosaveData, kAutosaveModels, kAutosaveManifest}) app.known.Seen(app.g.DataDir + name);
+}
+
+bool ConfirmLayoutSave(App& app) {
+  if (!app.ui) return true;
+  return ConfirmReplace(app.known, *app.ui, LayoutFiles(app));
+}
+
 bool Startup(App& app, bool offerRecovery, bool writeLog) {
   Font6Mask(0, 0);  // fills the small-font table
   app.g.SegLetters = "flrLRsec";
@@ -40,11 +75,21 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   ConsoleColors(app, 0xEEEEEE, 0x204020);
   ConsoleClear(app);
 
+  // A copy that is not to open the layout here ends before it writes anything.
+  if (writeLog && !ClaimDataDir(app)) {
+    app.closing = true;
+    return true;
+  }
   app.log = writeLog ? Log(app.g.DataDir + "trainlog.txt") : Log();
   if (!app.log.Create()) {
     ConsolePrint(app, "Error, can't create logfile " + app.log.Path());
     WaitAnyKey(app);
     app.log = Log();  // run on without a log
+  }
+  if (app.lock.Status() == LayoutLock::State::Elsewhere) {
+    const std::string other = OtherCopy(app);
+    app.log.Line("Layout open in another copy (" + other + "): opened here too");
+    SetStatus(app.g, "Layout open in another copy (" + other + ")");
   }
 
   ConsolePrint(app, "");
@@ -78,6 +123,7 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   // An opened layout's or a restored view brings its own Ctrl.
   if (app.desktop.OpenLayout) LoadSavedLayout(app);
   if (offerRecovery) OfferRecovery(app);
+  SeeDataDirFiles(app);
 
   app.g.WinStart = app.Timer();
   app.g.PassEnd = kNoPassEnded;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/undo.h"
+#include "io/safe_file.h"
 #include "platform/image.h"
+#include "platform/layout_lock.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "render/frame.h"
@@ -83,6 +85,8 @@ struct App {
   Autosave autosave;                 // unsaved work on disk (app/autosave.cpp)
   bool closing = false;              // the program ends after this pass: close, SIGTERM, SIGHUP (EndRequested)
   DesktopState desktop;
+  LayoutLock lock;                   // the data directory, taken at start-up (ClaimDataDir)
+  KnownFiles known;                  // the layout and autosave files as this copy last saw them
 
   View& v() { return views.main; }
   double Timer() { return platform.Timer(); }
@@ -95,6 +99,16 @@ int RunProgram(int argc, char** argv);
 // the program must end.
 // Without `writeLog` the data directory's log is left alone and nothing is logged.
 bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
+
+// Takes the data directory's lock. When another copy holds it, says so and asks whether
+// to open the layout here too; false when the answer is no (the program ends).
+bool ClaimDataDir(App& app);
+// The data directory's layout and autosave files as they are now: the ones this copy
+// knows, which it replaces unasked.
+void SeeDataDirFiles(App& app);
+// Before a save replaces traindat.txt and trainmod.txt: asks when another program
+// changed one of them since this copy read or wrote it. True: go on.
+bool ConfirmLayoutSave(App& app);
 
 // True once SIGTERM or SIGHUP arrived: the program ends as if its window were closed.
 bool EndSignalled();

@@ -199,18 +199,50 @@ void LogOutOfMemory(App& app) {
   SetStatus(app.g, "Autosave failed: out of memory while saving");
 }
 
+std::vector<std::string> PairPaths(const App& app) {
+  const std::string& dir = app.g.DataDir;
+  return {dir + kAutosaveData, dir + kAutosaveModels, dir + kAutosaveManifest};
+}
+
+// The pair on disk is this copy's own from now on.
+void WrotePair(App& app) {
+  for (const std::string& path : PairPaths(app)) app.known.Wrote(path);
+}
+
+// Before this copy writes the pair: asks when another copy wrote it since this one last
+// saw it. False (said in the log) when it is to stay.
+bool MayWritePair(App& app) {
+  NullUi cannotAsk("n");
+  if (ConfirmReplace(app.known, app.ui ? *app.ui : cannotAsk, PairPaths(app))) return true;
+  app.log.Line(std::string("Autosave not written: ") + kAutosaveData +
+               " was changed by another program since it was read");
+  SetStatus(app.g, "Autosave not written: another copy's autosave kept");
+  return false;
+}
+
 // Collects the result of a background autosave (waiting for it when `wait`).
 void FinishJob(App& app, bool wait) {
   std::future<bool>& job = app.autosave.Job;
   if (!job.valid()) return;
   if (!wait && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  LogAutosave(app, job.get());
+  const bool ok = job.get();
+  if (ok) WrotePair(app);
+  LogAutosave(app, ok);
 }
 
+// Removes files of the data directory this copy may remove: its own, unchanged since it
+// wrote them, or (in a copy holding the directory) unchanged since it last saw them. Never
+// a file another copy wrote meanwhile, nor the pair of the copy holding the directory.
 void RemoveFiles(App& app, std::initializer_list<const char*> names, const char* said) {
+  const bool holder = app.lock.Status() != LayoutLock::State::Elsewhere;
   for (const char* name : names) {
     std::string path = app.g.DataDir + name;
+    if (!app.known.OwnUnchanged(path) && !(holder && !app.known.ChangedElsewhere(path))) {
+      if (IsRegularFile(path)) app.log.Line(std::string("Kept, written by another copy: ") + name);
+      continue;
+    }
     if (std::remove(path.c_str()) == 0) app.log.Line(std::string(said) + name);
+    app.known.Seen(path);
   }
 }
 
@@ -225,6 +257,7 @@ void AutosaveTick(App& app) {
     return;
   a.LastTime = now;
   a.WrittenChanges = app.undo.Changes;
+  if (!MayWritePair(app)) return;
   try {
     a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
                        ModelFileText(TableModels(app.world)));
@@ -239,7 +272,7 @@ void AutosaveOnExit(App& app) {
   CancelRename(app);  // a name being typed is not a name yet
   EndChange(app);     // a drag in progress counts
   FinishJob(app, true);
-  if (!app.undo.Unsaved) return;
+  if (!app.undo.Unsaved || !MayWritePair(app)) return;
   // Streamed into the files: a world too big to format in memory is still written.
   bool ok = false;
   try {
@@ -252,12 +285,15 @@ void AutosaveOnExit(App& app) {
     if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
     return;
   }
+  if (ok) WrotePair(app);
   LogAutosave(app, ok);
   if (!ok && app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
 }
 
 void SavedByUser(App& app) {
   FinishJob(app, true);  // else a late autosave would bring the files back
+  app.known.Wrote(app.g.DataDir + "traindat.txt");
+  app.known.Wrote(app.g.DataDir + "trainmod.txt");
   RemoveFiles(app, {kAutosaveData, kAutosaveModels, kAutosaveManifest}, "Autosave file removed: ");
   // The pair restored at start-up was kept until now, in case the restore was not wanted.
   if (app.autosave.RestoredFromOld)
@@ -429,6 +465,11 @@ void KeepAsOld(App& app, bool restored) {
 
 void OfferRecovery(App& app) {
   if (!IsRegularFile(app.g.DataDir + kAutosaveData)) return;
+  // The pair belongs to the copy that holds the directory: it may be that copy's work.
+  if (app.lock.Status() == LayoutLock::State::Elsewhere) {
+    app.log.Line(std::string("Unsaved work in ") + kAutosaveData + " left to the other copy");
+    return;
+  }
   Recovered r = ReadIntoFreshWorld(app, ReadPair(app.g.DataDir));
   const std::string question = r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) +
                                                  " of " + std::to_string(r.Total) +
