@@ -98,7 +98,7 @@ TEST(LayoutLockTest, OneHolderAtATimeAndACrashLeavesNothingStuck) {
 
 // Copy A holds the directory with an unsaved edit; copy B is asked at start, answers y,
 // makes an edit of its own. A ends (SIGTERM) and writes its autosave after B read the
-// directory; B's exit autosave must not replace it unasked.
+// directory; B's exit autosave must not replace it unasked, and writes B's work beside it.
 TEST(TwoCopies, SecondIsToldAndNoAutosaveReplacesTheFirstsUnasked) {
   DataDir d;
   Copy a(d.Start("a", std::string(kLoadLayout) + "key 1\npass 2\nkey Delete\nkey y\npass 2\n"));
@@ -115,11 +115,17 @@ TEST(TwoCopies, SecondIsToldAndNoAutosaveReplacesTheFirstsUnasked) {
   const std::string aPair = d.Read("autosave.traindat.txt");
   ASSERT_NE(aPair.find("  North\r\n"), std::string::npos) << "A's world: train 1 deleted, tracks kept";
   EXPECT_EQ(aPair.find("Blue Train"), std::string::npos);
+  const pid_t bPid = b.Pid();
   EXPECT_EQ(b.EndWith(SIGTERM), 0);
   EXPECT_EQ(d.Read("autosave.traindat.txt"), aPair) << "B's cleaned-up world did not replace it";
   EXPECT_NE(d.Read("trainlog.txt").find("Autosave not written: autosave.traindat.txt was changed by another "
                                         "program since it was read"),
             std::string::npos);
+  // B's work is beside it, under B's process id.
+  const std::string aside = d.Read("autosave-" + std::to_string(bPid) + ".traindat.txt");
+  EXPECT_NE(aside.find("version"), std::string::npos);
+  EXPECT_EQ(aside.find("\r\ntrack\r\n"), std::string::npos) << "B's cleaned-up world";
+  EXPECT_NE(d.Read("autosave-" + std::to_string(bPid) + ".trainmod.txt").find("model"), std::string::npos);
   EXPECT_EQ(d.Read("traindat.txt"), kLayout);
   EXPECT_FALSE(d.Exists(kLockFile));
 }

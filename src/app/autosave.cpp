@@ -11,6 +11,7 @@
 // ended program left half replaced (or anyone changed) is known at the next start. A
 // periodic autosave formats the world in the pass and writes the files on a worker
 // thread, so a slow disk never stalls the loop; the worker only sees the finished texts.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -220,6 +221,21 @@ bool MayWritePair(App& app) {
   return false;
 }
 
+// At exit, when the pair is another copy's: this copy's work beside it, under names of
+// its own (autosave-PID.*), so neither copy's work is lost. The log says where.
+void WriteAside(App& app, const std::function<bool(std::FILE*)>& data,
+                const std::function<bool(std::FILE*)>& models) {
+  const std::string stem = "autosave-" + std::to_string(static_cast<long>(getpid()));
+  const std::string files = stem + ".traindat.txt, " + stem + ".trainmod.txt";
+  const std::string& dir = app.g.DataDir;
+  if (WriteFileSafely(dir + stem + ".traindat.txt", data) && WriteFileSafely(dir + stem + ".trainmod.txt", models)) {
+    app.log.Line("Autosave: unsaved work written to " + files + " instead");
+  } else {
+    app.log.Line("Autosave failed: can't write " + files);
+    if (app.ui) ReportSaveError(*app.ui, dir + stem + ".traindat.txt");
+  }
+}
+
 // Collects the result of a background autosave (waiting for it when `wait`).
 void FinishJob(App& app, bool wait) {
   std::future<bool>& job = app.autosave.Job;
@@ -272,14 +288,19 @@ void AutosaveOnExit(App& app) {
   CancelRename(app);  // a name being typed is not a name yet
   EndChange(app);     // a drag in progress counts
   FinishJob(app, true);
-  if (!app.undo.Unsaved || !MayWritePair(app)) return;
+  if (!app.undo.Unsaved) return;
+  const bool ownPair = MayWritePair(app);
   // Streamed into the files: a world too big to format in memory is still written.
   bool ok = false;
   try {
     const std::vector<const Model*> models = TableModels(app.world);
-    ok = WriteAutosavePair(
-        app.g.DataDir, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
-        [&](std::FILE* f) { return WriteModelFile(f, models); });
+    const auto data = [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); };
+    const auto modelFile = [&](std::FILE* f) { return WriteModelFile(f, models); };
+    if (!ownPair) {
+      WriteAside(app, data, modelFile);
+      return;
+    }
+    ok = WriteAutosavePair(app.g.DataDir, data, modelFile);
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);
     if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
