@@ -46,6 +46,7 @@ std::vector<std::string> LayoutFiles(const App& app) {
 bool ClaimDataDir(App& app) {
   if (app.lock.Take(app.g.DataDir) != LayoutLock::State::Elsewhere) return true;
   const std::string other = OtherCopy(app);
+  if (!app.ui) app.ui = MakeWindowUi(app);
   ConsolePrint(app, "This layout is open in another copy (" + other + ").");
   ConsoleShow(app);
   const std::string answer = app.ui->AskYesNo("This layout is open in another copy of Velmora (" + other +
