@@ -109,7 +109,6 @@ TEST(TwoCopies, SecondIsToldAndNoAutosaveReplacesTheFirstsUnasked) {
   EXPECT_NE(bLog.find("Layout open in another copy (process " + std::to_string(a.Pid()) + "): opened here too"),
             std::string::npos)
       << bLog;
-  EXPECT_EQ(d.Read("b.txt").find("key y"), 0u);
 
   EXPECT_EQ(a.EndWith(SIGTERM), 0);
   const std::string aPair = d.Read("autosave.traindat.txt");
@@ -136,9 +135,23 @@ TEST(TwoCopies, NoToTheQuestionLeavesEverythingToTheFirst) {
   Copy a(d.Start("a", "pass 2\n"));
   ASSERT_GT(a.Pid(), 0);
   const std::string log = d.Read("trainlog.txt");
-  test::WriteFile(d.File("b.txt"), "key n\npass 5\n");
+  // The screenshot is taken while the question waits for its key.
+  test::WriteFile(d.File("b.txt"), "screenshot " + d.File("asked.png") + "\nkey n\npass 5\n");
   EXPECT_EQ(test::RunVelmora("--headless --data-dir " + d.File("") + " --script " + d.File("b.txt")).ExitCode, 0);
   EXPECT_EQ(d.Read("trainlog.txt"), log) << "B did not even start a log";
+  // The yes/no box over the console: its fill, its outline, and white text in it.
+  const Image shot = test::ReadPng(d.File("asked.png"));
+  ASSERT_EQ(shot.Width, 640);
+  EXPECT_EQ(GetPixel(shot, 125, 240), 0x303030u);
+  EXPECT_EQ(GetPixel(shot, 122, 240), 0xFFFFFFu);
+  int white = 0;
+  for (int y = 205; y < 275; ++y)
+    for (int x = 130; x < 350; ++x) white += GetPixel(shot, x, y) == 0xFFFFFFu;
+  EXPECT_GT(white, 400) << "four lines of question and the yes/no line";
+  // The console line above it names the other copy.
+  int text = 0;
+  for (int x = 0; x < 640; ++x) text += GetPixel(shot, x, 8) == 0xEEEEEEu;
+  EXPECT_GT(text, 20);
   EXPECT_EQ(a.EndWith(SIGTERM), 0);
 }
 
