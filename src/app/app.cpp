@@ -214,15 +214,6 @@ uint64_t SeedOf(const Options& opt) {
                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
-  auto platform = std::make_unique<HeadlessPlatform>(std::vector<ScriptCommand>{});
-  if (opt.Script.empty()) return platform;
-  std::unique_ptr<ScriptFile> script = ScriptFile::Open(opt.Script, error);
-  if (!script) return nullptr;
-  platform->RunScriptFile(std::move(script));
-  return platform;
-}
-
 }  // namespace
 
 int RunApp(Platform& platform, const Options& opt) {
@@ -240,6 +231,19 @@ int RunApp(Platform& platform, const Options& opt) {
   AutosaveOnExit(*app);
   return 0;
 }
+
+namespace {
+
+std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
+  auto platform = std::make_unique<HeadlessPlatform>(std::vector<ScriptCommand>{});
+  if (opt.Script.empty()) return platform;
+  std::unique_ptr<ScriptFile> script = ScriptFile::Open(opt.Script, error);
+  if (!script) return nullptr;
+  platform->RunScriptFile(std::move(script));
+  return platform;
+}
+
+}  // namespace
 
 // [SECTION] RunProgram
 

@@ -94,10 +94,11 @@ struct App {
 
 // Parses the command line, runs start-up and the main loop; returns the exit status.
 int RunProgram(int argc, char** argv);
-// Start-up up to the main loop: log, ini script, ground, built-in world and, when
-// `offerRecovery`, the question about unsaved work. False when the ini script failed and
-// the program must end.
-// Without `writeLog` the data directory's log is left alone and nothing is logged.
+// Start-up up to the main loop: the data directory's lock, log, ini script, ground,
+// built-in world and, when `offerRecovery`, the question about unsaved work. False when
+// the ini script failed and the program must end; app.closing set when the user chose not
+// to open a layout another copy holds.
+// Without `writeLog` the data directory's log and lock are left alone and nothing is logged.
 bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
 
 // Takes the data directory's lock. When another copy holds it, says so and asks whether
