@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/data_dir.h"
 #include "app/options.h"
@@ -28,6 +30,40 @@ namespace velmora {
 
 // [SECTION] Start-up
 
+namespace {
+
+std::string OtherCopy(const App& app) {
+  const long pid = app.lock.OtherPid();
+  return pid > 0 ? "process " + std::to_string(pid) : "process unknown";
+}
+
+std::vector<std::string> LayoutFiles(const App& app) {
+  return {app.g.DataDir + "traindat.txt", app.g.DataDir + "trainmod.txt"};
+}
+
+}  // namespace
+
+bool ClaimDataDir(App& app) {
+  if (app.lock.Take(app.g.DataDir) != LayoutLock::State::Elsewhere) return true;
+  const std::string other = OtherCopy(app);
+  if (!app.ui) app.ui = MakeWindowUi(app);
+  ConsolePrint(app, "This layout is open in another copy (" + other + ").");
+  ConsoleShow(app);
+  const std::string answer = app.ui->AskYesNo("This layout is open in another copy of Velmora (" + other +
+                                              "). Open it here too?");
+  return answer == "y";
+}
+
+void SeeDataDirFiles(App& app) {
+  for (const std::string& path : LayoutFiles(app)) app.known.Seen(path);
+  for (const char* name : {kAutosaveData, kAutosaveModels, kAutosaveManifest}) app.known.Seen(app.g.DataDir + name);
+}
+
+bool ConfirmLayoutSave(App& app) {
+  if (!app.ui) return true;
+  return ConfirmReplace(app.known, *app.ui, LayoutFiles(app));
+}
+
 bool Startup(App& app, bool offerRecovery, bool writeLog) {
   Font6Mask(0, 0);  // fills the small-font table
   app.g.SegLetters = "flrLRsec";
@@ -40,11 +76,21 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   ConsoleColors(app, 0xEEEEEE, 0x204020);
   ConsoleClear(app);
 
+  // A copy that is not to open the layout here ends before it writes anything.
+  if (writeLog && !ClaimDataDir(app)) {
+    app.closing = true;
+    return true;
+  }
   app.log = writeLog ? Log(app.g.DataDir + "trainlog.txt") : Log();
   if (!app.log.Create()) {
     ConsolePrint(app, "Error, can't create logfile " + app.log.Path());
     WaitAnyKey(app);
     app.log = Log();  // run on without a log
+  }
+  if (app.lock.Status() == LayoutLock::State::Elsewhere) {
+    const std::string other = OtherCopy(app);
+    app.log.Line("Layout open in another copy (" + other + "): opened here too");
+    SetStatus(app.g, "Layout open in another copy (" + other + ")");
   }
 
   ConsolePrint(app, "");
@@ -78,6 +124,7 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   // An opened layout's or a restored view brings its own Ctrl.
   if (app.desktop.OpenLayout) LoadSavedLayout(app);
   if (offerRecovery) OfferRecovery(app);
+  SeeDataDirFiles(app);
 
   app.g.WinStart = app.Timer();
   app.g.PassEnd = kNoPassEnded;
@@ -103,6 +150,11 @@ extern "C" void OnEndSignal(int) { endSignalled = 1; }
 }  // namespace
 
 bool EndSignalled() { return endSignalled != 0; }
+
+void CatchEndSignals() {
+  std::signal(SIGTERM, OnEndSignal);
+  std::signal(SIGHUP, OnEndSignal);
+}
 
 namespace {
 
@@ -153,8 +205,7 @@ bool Pass(App& app) {
   MainImageInWindow(app, false);
   UpdateTiming(g, [&app] { return app.Timer(); });
   app.platform.Sleep(PauseMs(g.Skip));
-  if (EndSignalled()) app.closing = true;
-  if (g.Cmd.ends_with(kKeyClose) || app.closing) g.Cmd = kKeyEsc;
+  if (g.Cmd.ends_with(kKeyClose) || EndRequested(app)) g.Cmd = kKeyEsc;
   return g.Cmd.empty() || g.Cmd.back() != kKeyEsc[0];
 }
 
@@ -163,20 +214,25 @@ uint64_t SeedOf(const Options& opt) {
                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+}  // namespace
+
 int RunApp(Platform& platform, const Options& opt) {
   auto app = std::make_unique<App>(platform, SeedOf(opt));
   app->g.DataDir = opt.DataDir;
   app->desktop.OpenLayout = opt.OpenLayout;
   app->desktop.PicturesDir = PicturesDir(opt.DataDir);
   app->ui = MakeWindowUi(*app);
-  std::signal(SIGTERM, OnEndSignal);
-  std::signal(SIGHUP, OnEndSignal);
+  CatchEndSignals();
   if (!Startup(*app)) return 1;
-  while (Pass(*app)) {
+  // An end asked for during start-up (a wait answered it) ends the program before the
+  // first pass, so no key queued meanwhile acts on the world.
+  while (!EndRequested(*app) && Pass(*app)) {
   }
   AutosaveOnExit(*app);
   return 0;
 }
+
+namespace {
 
 std::unique_ptr<Platform> MakeHeadless(const Options& opt, std::string& error) {
   auto platform = std::make_unique<HeadlessPlatform>(std::vector<ScriptCommand>{});

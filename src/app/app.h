@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/undo.h"
+#include "io/safe_file.h"
 #include "platform/image.h"
+#include "platform/layout_lock.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "render/frame.h"
@@ -80,8 +83,10 @@ struct App {
   std::unique_ptr<Ui> ui;            // the window's dialogs (app/dialogs.cpp)
   UndoHistory undo;                  // layout changes (app/undo.cpp)
   Autosave autosave;                 // unsaved work on disk (app/autosave.cpp)
-  bool closing = false;              // close button pressed in a modal box (ReadModalKey)
+  bool closing = false;              // the program ends after this pass: close, SIGTERM, SIGHUP (EndRequested)
   DesktopState desktop;
+  LayoutLock lock;                   // the data directory, taken at start-up (ClaimDataDir)
+  KnownFiles known;                  // the layout and autosave files as this copy last saw them
 
   View& v() { return views.main; }
   double Timer() { return platform.Timer(); }
@@ -89,14 +94,32 @@ struct App {
 
 // Parses the command line, runs start-up and the main loop; returns the exit status.
 int RunProgram(int argc, char** argv);
-// Start-up up to the main loop: log, ini script, ground, built-in world and, when
-// `offerRecovery`, the question about unsaved work. False when the ini script failed and
-// the program must end.
-// Without `writeLog` the data directory's log is left alone and nothing is logged.
+// Start-up up to the main loop: the data directory's lock, log, ini script, ground,
+// built-in world and, when `offerRecovery`, the question about unsaved work. False when
+// the ini script failed and the program must end; app.closing set when the user chose not
+// to open a layout another copy holds.
+// Without `writeLog` the data directory's log and lock are left alone and nothing is logged.
 bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
+
+// Takes the data directory's lock. When another copy holds it, says so and asks whether
+// to open the layout here too; false when the answer is no (the program ends).
+bool ClaimDataDir(App& app);
+// The data directory's layout and autosave files as they are now: the ones this copy
+// knows, which it replaces unasked.
+void SeeDataDirFiles(App& app);
+// Before a save replaces traindat.txt and trainmod.txt: asks when another program
+// changed one of them since this copy read or wrote it. True: go on.
+bool ConfirmLayoutSave(App& app);
 
 // True once SIGTERM or SIGHUP arrived: the program ends as if its window were closed.
 bool EndSignalled();
+// From now on SIGTERM and SIGHUP set EndSignalled.
+void CatchEndSignals();
+
+struct Options;
+// Start-up, the main loop and the exit autosave on `platform`, with the end signals
+// caught; the exit status.
+int RunApp(Platform& platform, const Options& opt);
 
 // Called before anything but the frame draws on the window during a pass (a box, the
 // console, the help page): a main view drawn into the window this pass moves into
@@ -112,10 +135,18 @@ void ConsoleColors(App& app, uint32_t fg, uint32_t bg);
 void ConsoleShow(App& app);
 // Waits for any key (modal read); the key is dropped.
 void WaitAnyKey(App& app);
-// The key read by a modal box, dialog or wait. The window's close code ends the box as
-// ESC would and sets app.closing; from then on every modal read answers ESC at once, and
-// the main loop ends the program after the pass.
-std::string ReadModalKey(App& app);
+// The one modal wait of the program: boxes, dialogs, key waits and the help page all
+// read their keys here and nowhere else. Each round sleeps `pauseMs`, reads one key
+// ("" when none) and hands it to `take`; the first key `take` accepts is the answer.
+// The end of the program ends every wait: the window's close code, SIGTERM or SIGHUP set
+// app.closing, and from then on this wait and every later one answer ESC at once, without
+// a read and without asking `take`. Callers treat ESC as "no" or "cancel", the nested
+// code they sit in finishes, and the main loop ends the program after the pass with the
+// exit autosave, as it does for a close in a normal pass.
+std::string WaitForKey(App& app, int pauseMs, const std::function<bool(const std::string&)>& take);
+// Whether the program is to end (app.closing, or a signal that sets it): asked by the
+// main loop after each pass and by every wait.
+bool EndRequested(App& app);
 
 // [SECTION] Input (app/input.cpp): the mouse step and the key step of every pass.
 void MouseStep(App& app);

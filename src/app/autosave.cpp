@@ -11,6 +11,7 @@
 // ended program left half replaced (or anyone changed) is known at the next start. A
 // periodic autosave formats the world in the pass and writes the files on a worker
 // thread, so a slow disk never stalls the loop; the worker only sees the finished texts.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -199,18 +200,65 @@ void LogOutOfMemory(App& app) {
   SetStatus(app.g, "Autosave failed: out of memory while saving");
 }
 
+std::vector<std::string> PairPaths(const App& app) {
+  const std::string& dir = app.g.DataDir;
+  return {dir + kAutosaveData, dir + kAutosaveModels, dir + kAutosaveManifest};
+}
+
+// The pair on disk is this copy's own from now on.
+void WrotePair(App& app) {
+  for (const std::string& path : PairPaths(app)) app.known.Wrote(path);
+}
+
+// Before this copy writes the pair: asks when another copy wrote it since this one last
+// saw it. False (said in the log) when it is to stay.
+bool MayWritePair(App& app) {
+  NullUi cannotAsk("n");
+  if (ConfirmReplace(app.known, app.ui ? *app.ui : cannotAsk, PairPaths(app))) return true;
+  app.log.Line(std::string("Autosave not written: ") + kAutosaveData +
+               " was changed by another program since it was read");
+  SetStatus(app.g, "Autosave not written: another copy's autosave kept");
+  return false;
+}
+
+// At exit, when the pair is another copy's: this copy's work beside it, under names of
+// its own (autosave-PID.*), so neither copy's work is lost. The log says where.
+void WriteAside(App& app, const std::function<bool(std::FILE*)>& data,
+                const std::function<bool(std::FILE*)>& models) {
+  const std::string stem = "autosave-" + std::to_string(static_cast<long>(getpid()));
+  const std::string files = stem + ".traindat.txt, " + stem + ".trainmod.txt";
+  const std::string& dir = app.g.DataDir;
+  if (WriteFileSafely(dir + stem + ".traindat.txt", data) && WriteFileSafely(dir + stem + ".trainmod.txt", models)) {
+    app.log.Line("Autosave: unsaved work written to " + files + " instead");
+  } else {
+    app.log.Line("Autosave failed: can't write " + files);
+    if (app.ui) ReportSaveError(*app.ui, dir + stem + ".traindat.txt");
+  }
+}
+
 // Collects the result of a background autosave (waiting for it when `wait`).
 void FinishJob(App& app, bool wait) {
   std::future<bool>& job = app.autosave.Job;
   if (!job.valid()) return;
   if (!wait && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  LogAutosave(app, job.get());
+  const bool ok = job.get();
+  if (ok) WrotePair(app);
+  LogAutosave(app, ok);
 }
 
+// Removes files of the data directory this copy may remove: its own, unchanged since it
+// wrote them, or (in a copy holding the directory) unchanged since it last saw them. Never
+// a file another copy wrote meanwhile, nor the pair of the copy holding the directory.
 void RemoveFiles(App& app, std::initializer_list<const char*> names, const char* said) {
+  const bool holder = app.lock.Status() != LayoutLock::State::Elsewhere;
   for (const char* name : names) {
     std::string path = app.g.DataDir + name;
+    if (!app.known.OwnUnchanged(path) && !(holder && !app.known.ChangedElsewhere(path))) {
+      if (IsRegularFile(path)) app.log.Line(std::string("Kept, written by another copy: ") + name);
+      continue;
+    }
     if (std::remove(path.c_str()) == 0) app.log.Line(std::string(said) + name);
+    app.known.Seen(path);
   }
 }
 
@@ -225,6 +273,7 @@ void AutosaveTick(App& app) {
     return;
   a.LastTime = now;
   a.WrittenChanges = app.undo.Changes;
+  if (!MayWritePair(app)) return;
   try {
     a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
                        ModelFileText(TableModels(app.world)));
@@ -240,24 +289,32 @@ void AutosaveOnExit(App& app) {
   EndChange(app);     // a drag in progress counts
   FinishJob(app, true);
   if (!app.undo.Unsaved) return;
+  const bool ownPair = MayWritePair(app);
   // Streamed into the files: a world too big to format in memory is still written.
   bool ok = false;
   try {
     const std::vector<const Model*> models = TableModels(app.world);
-    ok = WriteAutosavePair(
-        app.g.DataDir, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
-        [&](std::FILE* f) { return WriteModelFile(f, models); });
+    const auto data = [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); };
+    const auto modelFile = [&](std::FILE* f) { return WriteModelFile(f, models); };
+    if (!ownPair) {
+      WriteAside(app, data, modelFile);
+      return;
+    }
+    ok = WriteAutosavePair(app.g.DataDir, data, modelFile);
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);
     if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
     return;
   }
+  if (ok) WrotePair(app);
   LogAutosave(app, ok);
   if (!ok && app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
 }
 
 void SavedByUser(App& app) {
   FinishJob(app, true);  // else a late autosave would bring the files back
+  app.known.Wrote(app.g.DataDir + "traindat.txt");
+  app.known.Wrote(app.g.DataDir + "trainmod.txt");
   RemoveFiles(app, {kAutosaveData, kAutosaveModels, kAutosaveManifest}, "Autosave file removed: ");
   // The pair restored at start-up was kept until now, in case the restore was not wanted.
   if (app.autosave.RestoredFromOld)
@@ -429,6 +486,11 @@ void KeepAsOld(App& app, bool restored) {
 
 void OfferRecovery(App& app) {
   if (!IsRegularFile(app.g.DataDir + kAutosaveData)) return;
+  // The pair belongs to the copy that holds the directory: it may be that copy's work.
+  if (app.lock.Status() == LayoutLock::State::Elsewhere) {
+    app.log.Line(std::string("Unsaved work in ") + kAutosaveData + " left to the other copy");
+    return;
+  }
   Recovered r = ReadIntoFreshWorld(app, ReadPair(app.g.DataDir));
   const std::string question = r.Damaged() ? "The autosave is damaged: " + std::to_string(r.Read) +
                                                  " of " + std::to_string(r.Total) +

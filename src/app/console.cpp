@@ -1,6 +1,8 @@
 // The window's text console: start-up messages and the file readers' progress lines,
 // one 16-pixel line each from the top of the window.
 #include <chrono>
+#include <functional>
+#include <string>
 
 #include "app/app.h"
 #include "render/text.h"
@@ -71,15 +73,23 @@ void ConsoleColors(App& app, uint32_t fg, uint32_t bg) {
 
 void WaitAnyKey(App& app) {
   ConsoleShow(app);
-  while (ReadModalKey(app).empty()) app.platform.Sleep(10);
+  WaitForKey(app, 10, [](const std::string& key) { return !key.empty(); });
 }
 
-std::string ReadModalKey(App& app) {
-  if (app.closing) return kKeyEsc;
-  std::string key = app.platform.ReadKey(true);
-  if (key != kKeyClose) return key;
-  app.closing = true;
-  return kKeyEsc;
+bool EndRequested(App& app) {
+  if (EndSignalled()) app.closing = true;
+  return app.closing;
+}
+
+std::string WaitForKey(App& app, int pauseMs, const std::function<bool(const std::string&)>& take) {
+  for (;;) {
+    if (EndRequested(app)) return kKeyEsc;
+    app.platform.Sleep(pauseMs);
+    const std::string key = app.platform.ReadKey(true);
+    if (key == kKeyClose) app.closing = true;
+    if (EndRequested(app)) return kKeyEsc;  // a signal during the sleep counts at once
+    if (take(key)) return key;
+  }
 }
 
 }  // namespace velmora

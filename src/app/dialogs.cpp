@@ -68,12 +68,6 @@ std::string Lower(std::string key) {
   return key;
 }
 
-// A key read by a box; ESC from the moment SIGTERM or SIGHUP asked the program to end.
-std::string ModalKey(App& app) {
-  if (EndSignalled()) app.closing = true;
-  return ReadModalKey(app);
-}
-
 class WindowUi : public Ui {
  public:
   explicit WindowUi(App& app) : app_(app) {}
@@ -86,16 +80,15 @@ class WindowUi : public Ui {
       DrawText6(box, lines[i], CentredX(240, lines[i]), 10 + 10 * static_cast<int>(i), kWhite);
     DrawText6(box, "Press y or n (yes/no)", 57, 30 + extra, kWhite);
     ShowBox(app_, box, 120);
-    for (;;) {
-      app_.platform.Sleep(50);
-      std::string key = Lower(ModalKey(app_));
-      if (key == "y" || key == "n" || key == kKeyEsc) return key;
-    }
+    return Lower(WaitForKey(app_, 50, [](const std::string& key) {
+      const std::string k = Lower(key);
+      return k == "y" || k == "n" || k == kKeyEsc;
+    }));
   }
 
+  // The box is drawn again after every read, the text as it stands.
   std::string InputBox(const std::string& prompt, std::string& text) override {
-    for (;;) {
-      std::string key = ModalKey(app_);
+    WaitForKey(app_, 10, [&](const std::string& key) {
       if (IsPrintableKey(key))
         text += key;
       else if (key == "\b" && !text.empty())
@@ -104,9 +97,9 @@ class WindowUi : public Ui {
       DrawText6(box, prompt, 20, 10, kWhite);
       DrawText6(box, text + static_cast<char>(254), 20, 30, kWhite);
       ShowBox(app_, box, 140);
-      app_.platform.Sleep(10);
-      if (key == "\r" || key == "\n" || key == kKeyEsc) return text;
-    }
+      return key == "\r" || key == "\n" || key == kKeyEsc;
+    });
+    return text;
   }
 
   void MessageWait(const std::string& text) override {
@@ -114,10 +107,7 @@ class WindowUi : public Ui {
     DrawText6(box, text, CentredX(320, text), 10, kWhite);
     DrawText6(box, "Press a key.", 124, 30, kWhite);
     ShowBox(app_, box, 80);
-    for (;;) {
-      app_.platform.Sleep(50);
-      if (!ModalKey(app_).empty()) return;
-    }
+    WaitForKey(app_, 50, [](const std::string& key) { return !key.empty(); });
   }
 
   void MessageShow(const std::string& text) override {

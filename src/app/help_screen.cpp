@@ -103,15 +103,11 @@ void ScreenshotOfPage(App& app) {
 
 void ShowHelpScreen(App& app) {
   ShowPage(app);
-  for (;;) {  // any other key closes the page, ESC included; the key is dropped
-    app.platform.Sleep(10);
-    const std::string key = ReadModalKey(app);
-    if (key == kKeyF12) {
-      ScreenshotOfPage(app);
-    } else if (!key.empty()) {
-      return;
-    }
-  }
+  // Any other key closes the page, ESC included; the key is dropped.
+  WaitForKey(app, 10, [&app](const std::string& key) {
+    if (key == kKeyF12) ScreenshotOfPage(app);
+    return !key.empty() && key != kKeyF12;
+  });
 }
 
 }  // namespace velmora

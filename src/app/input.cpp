@@ -318,7 +318,7 @@ void EditorRows(App& app) {
 
 void SaveFiles(App& app) {
   Ui& ui = UiOf(app);
-  if (ui.AskYesNo("Save File?") != "y") return;
+  if (ui.AskYesNo("Save File?") != "y" || !ConfirmLayoutSave(app)) return;
   if (SaveDataFile(app.world, app.g, app.v(), ui) && SaveModelFile(app.world, app.g, ui))
     SavedByUser(app);
 }

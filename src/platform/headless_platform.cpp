@@ -250,6 +250,8 @@ bool HeadlessPlatform::Step(bool allowPass) {
     case ScriptCommand::Kind::Mouse:
       mouse_.X = c.Mouse.X;
       mouse_.Y = c.Mouse.Y;
+      if (inWait_) pressedInWait_ |= c.Mouse.Buttons & ~mouse_.Buttons;
+      pressedInWait_ &= c.Mouse.Buttons;  // a hidden press ends with its release
       mouse_.Buttons = c.Mouse.Buttons;
       break;
     case ScriptCommand::Kind::Wheel:
@@ -282,9 +284,11 @@ void HeadlessPlatform::BeginPass() {
 std::string HeadlessPlatform::ReadKey(bool modal) {
   if (keys_.empty() && modal) {
     // A modal wait runs further script lines (passing over "pass") until a key arrives.
+    inWait_ = true;
     while (keys_.empty() && Peek()) {
       if (!Step(false)) Advance();
     }
+    inWait_ = false;
   }
   if (!keys_.empty()) {
     std::string k = keys_.front();
@@ -296,6 +300,12 @@ std::string HeadlessPlatform::ReadKey(bool modal) {
   // queue at the end of the script is always the end.
   bool exhausted = !Peek() && (modal || passesLeft_ <= 1);
   return exhausted ? std::string("\x1b") : std::string();
+}
+
+MouseState HeadlessPlatform::ReadMouse() {
+  MouseState m = mouse_;
+  m.Buttons &= ~pressedInWait_;
+  return m;
 }
 
 void HeadlessPlatform::Screenshot(const std::string& file) {

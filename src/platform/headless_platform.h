@@ -72,7 +72,9 @@ class HeadlessPlatform : public Platform {
   void BeginPass() override;
   void Present(const Image& window) override { window_ = &window; }
   std::string ReadKey(bool modal) override;
-  MouseState ReadMouse() override { return mouse_; }
+  // Mouse lines run by a modal read are in its wait: the buttons they press stay hidden
+  // until a later line lets them go.
+  MouseState ReadMouse() override;
   void ShowPointer(bool visible) override { pointerVisible_ = visible; }
   double Timer() override { return clock_; }
   void Sleep(int ms) override { clock_ += ms / 1000.0; }
@@ -107,6 +109,8 @@ class HeadlessPlatform : public Platform {
   double clock_ = 0;
   bool pointerVisible_ = true;
   bool failed_ = false;
+  bool inWait_ = false;      // script lines are being run by a modal read
+  int pressedInWait_ = 0;    // buttons pressed by such lines, hidden until let go
 };
 
 }  // namespace velmora

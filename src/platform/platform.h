@@ -48,7 +48,12 @@ class Platform {
   virtual void Present(const Image& window) = 0;
   // One key without waiting; "" when none. `modal` is true for reads by dialogs, the help
   // screen and key waits (the headless backend then runs script lines to find a key).
+  // A modal read starts a wait that lasts until the next ReadMouse.
   virtual std::string ReadKey(bool modal) = 0;
+  // Button changes made during a wait belong to the wait and are never shown: a button
+  // pressed then stays up for the program until it is let go. A button held since before
+  // the wait and let go during it shows as up. Outside waits every change is shown, a
+  // press and release between two reads as one click.
   virtual MouseState ReadMouse() = 0;
   virtual void ShowPointer(bool visible) = 0;
   // The window's title (the open layout); nothing without a window.

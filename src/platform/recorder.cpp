@@ -5,7 +5,9 @@
 // read during a pass are written first, then "pass N" covers that pass and the quiet
 // passes after it. Keys read by modal waits (dialogs, help screen) are written where they
 // were read, inside the block of the pass that opened the wait, so the replay queues them
-// before that pass starts and the wait takes them from the queue.
+// before that pass starts and the wait takes them from the queue. Mouse buttons pressed
+// during a wait never reach the program (the backends hide them until let go), so the
+// script holds none of them either and the replay shows the same buttons.
 //
 // The program runs on the replay's clock while it is recorded: Timer() is the sum of its
 // own sleeps, as on the headless backend, so the pass rate, the click threshold and the

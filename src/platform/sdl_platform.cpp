@@ -65,8 +65,8 @@ const char* KeypadCode(SDL_Scancode sc) {
 
 // Button states still to be shown, oldest first: each read shows the next one, so a
 // press and release that both arrive between two reads are seen as one click. Only the
-// latest few are kept, so clicks made while nothing reads the mouse (a dialog) do not
-// pile up.
+// latest few are kept. Changes during a wait (a modal read until the next mouse read)
+// are not queued at all.
 constexpr size_t kMaxPendingButtons = 4;
 
 class SdlPlatform : public Platform {
@@ -107,7 +107,8 @@ class SdlPlatform : public Platform {
     Show();
   }
 
-  std::string ReadKey(bool) override {
+  std::string ReadKey(bool modal) override {
+    if (modal) inWait_ = true;
     Pump();
     if (keys_.empty()) return {};
     std::string k = keys_.front();
@@ -116,10 +117,13 @@ class SdlPlatform : public Platform {
   }
 
   MouseState ReadMouse() override {
+    inWait_ = false;
     Pump();
     if (!pendingButtons_.empty()) {
       shownButtons_ = pendingButtons_.front();
       pendingButtons_.pop_front();
+    } else {
+      shownButtons_ = VisibleButtons();  // what a wait changed, without its queue
     }
     MouseState m = mouse_;
     m.Buttons = shownButtons_;
@@ -269,9 +273,19 @@ class SdlPlatform : public Platform {
       case SDL_MOUSEBUTTONUP: {
         int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
                   : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
-        if (e.type == SDL_MOUSEBUTTONDOWN) mouse_.Buttons |= bit; else mouse_.Buttons &= ~bit;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          mouse_.Buttons |= bit;
+          if (inWait_) pressedInWait_ |= bit;
+        } else {
+          mouse_.Buttons &= ~bit;
+          if (pressedInWait_ & bit) {  // the end of a press the program never saw
+            pressedInWait_ &= ~bit;
+            break;
+          }
+        }
+        if (inWait_) break;
         const int last = pendingButtons_.empty() ? shownButtons_ : pendingButtons_.back();
-        if (mouse_.Buttons != last) pendingButtons_.push_back(mouse_.Buttons);
+        if (VisibleButtons() != last) pendingButtons_.push_back(VisibleButtons());
         if (pendingButtons_.size() > kMaxPendingButtons) pendingButtons_.pop_front();
         break;
       }
@@ -341,6 +355,10 @@ class SdlPlatform : public Platform {
   MouseState mouse_;             // latest pointer, wheel and button state from SDL
   std::deque<int> pendingButtons_;  // button states not yet shown, see kMaxPendingButtons
   int shownButtons_ = 0;         // the buttons the last read showed
+  bool inWait_ = false;          // from a modal key read to the next mouse read
+  int pressedInWait_ = 0;        // buttons pressed during a wait, hidden until let go
+
+  int VisibleButtons() const { return mouse_.Buttons & ~pressedInWait_; }
   bool inside_ = false;
 };
 
