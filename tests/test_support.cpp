@@ -3,12 +3,17 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 
@@ -51,9 +56,11 @@ void WriteFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
-RunResult RunVelmora(const std::string& args) {
+namespace {
+
+RunResult RunCommand(const std::string& program, const std::string& args) {
   RunResult r;
-  std::string cmd = std::string(VELMORA_BINARY) + " " + args + " 2>&1";
+  std::string cmd = program + " " + args + " 2>&1";
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -61,6 +68,89 @@ RunResult RunVelmora(const std::string& args) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.Output.append(buf, n);
   int status = pclose(p);
   r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+namespace fs = std::filesystem;
+
+// The temporary directories a command line names (velmora-XXXXXX under the temp dir):
+// everything a run reads and writes lives in them.
+std::vector<fs::path> TempDirsIn(const std::string& args) {
+  const std::string root = (fs::temp_directory_path() / "velmora-").string();
+  std::vector<fs::path> dirs;
+  for (size_t at = args.find(root); at != std::string::npos; at = args.find(root, at + 1)) {
+    const size_t end = args.find('/', at + root.size());
+    const fs::path dir = args.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (fs::is_directory(dir) && std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  }
+  return dirs;
+}
+
+// Every regular file below dir by its relative path, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFile(e.path().string());
+  return files;
+}
+
+// What differs between two runs of the same command line: the output, the exit status
+// and the files each left in the directories.
+std::string Differences(const RunResult& a, const RunResult& b, const std::vector<fs::path>& dirs,
+                        const std::vector<std::map<std::string, std::string>>& aFiles) {
+  std::string d;
+  if (a.ExitCode != b.ExitCode)
+    d += "exit status " + std::to_string(a.ExitCode) + " vs " + std::to_string(b.ExitCode) + "\n";
+  if (a.Output != b.Output) d += "output differs:\n" + a.Output + "---\n" + b.Output + "\n";
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    const auto bFiles = FilesBelow(dirs[i]);
+    for (const auto& [name, bytes] : aFiles[i]) {
+      auto it = bFiles.find(name);
+      if (it == bFiles.end()) d += (dirs[i] / name).string() + " missing in the twin's run\n";
+      else if (it->second != bytes) d += (dirs[i] / name).string() + " differs\n";
+    }
+    for (const auto& [name, bytes] : bFiles)
+      if (!aFiles[i].count(name)) d += (dirs[i] / name).string() + " only in the twin's run\n";
+  }
+  return d;
+}
+
+// With VELMORA_TWIN set (a command, such as the browser build under node), every run is
+// repeated by that program from the same files at the same paths, and what it leaves must
+// equal, byte for byte, what the program left; the program's own results stay in place
+// for the test. VELMORA_TWIN_LOG names a file that lists each comparison.
+void RunTwin(const char* twin, const std::string& args, const RunResult& first,
+             const std::vector<fs::path>& dirs) {
+  std::vector<std::map<std::string, std::string>> firstFiles;
+  for (const fs::path& dir : dirs) {
+    firstFiles.push_back(FilesBelow(dir));
+    fs::rename(dir, fs::path(dir.string() + ".first"));
+    fs::rename(fs::path(dir.string() + ".before"), dir);
+  }
+  const RunResult second = RunCommand(twin, args);
+  const std::string diff = Differences(first, second, dirs, firstFiles);
+  for (const fs::path& dir : dirs) {
+    fs::remove_all(dir);
+    fs::rename(fs::path(dir.string() + ".first"), dir);
+  }
+  if (const char* log = std::getenv("VELMORA_TWIN_LOG")) {
+    std::ofstream out(log, std::ios::app);
+    out << (diff.empty() ? "same " : "DIFFERENT ") << args << "\n" << diff;
+  }
+  if (!diff.empty()) ADD_FAILURE() << "The twin (" << twin << ") differs on: " << args << "\n" << diff;
+}
+
+}  // namespace
+
+RunResult RunVelmora(const std::string& args) {
+  const char* twin = std::getenv("VELMORA_TWIN");
+  std::vector<fs::path> dirs;
+  if (twin && *twin) {
+    dirs = TempDirsIn(args);
+    for (const fs::path& dir : dirs) fs::copy(dir, fs::path(dir.string() + ".before"), fs::copy_options::recursive);
+  }
+  const RunResult r = RunCommand(VELMORA_BINARY, args);
+  if (twin && *twin) RunTwin(twin, args, r, dirs);
   return r;
 }
 

@@ -31,6 +31,7 @@
 #include "io/data_file.h"
 #include "io/model_file.h"
 #include "io/safe_file.h"
+#include "platform/capabilities.h"
 #include "platform/files.h"
 #include "world/slots.h"
 
@@ -226,8 +227,8 @@ void AutosaveTick(App& app) {
   a.LastTime = now;
   a.WrittenChanges = app.undo.Changes;
   try {
-    a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
-                       ModelFileText(TableModels(app.world)));
+    a.Job = RunBeside(WriteAutosave, app.g.DataDir, AutosaveDataText(app),
+                         ModelFileText(TableModels(app.world)));
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);  // the next autosave tries again; the world is as it was
   } catch (const std::system_error&) {

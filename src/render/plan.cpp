@@ -18,7 +18,10 @@
 #include <cctype>
 #include <cstdio>
 #include "render/frame.h"
+#include "platform/capabilities.h"
+#if VELMORA_CAIRO
 #include "render/plan_cairo.h"
+#endif
 #include "sim/train_motion.h"
 #include "world/numeric.h"
 #include "world/view.h"
@@ -826,6 +829,7 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
     LayersAside aside(w, p.Layers);
     RenderView(band, w, plan, v, LayerMarks, [] { return 0.0; });
   }
+#if VELMORA_CAIRO  // without cairo no PNG plan is written (ExportPlan refuses it)
   // Names, numbers, scale bar and arrow through cairo on the band's own pixels.
   const double unit = p.PictureUnit();
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(band.Pixels.data()),
@@ -846,6 +850,7 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
   cairo_surface_destroy(surface);
   // Cairo leaves its own bits in the unused top byte of its RGB24 words.
   for (uint32_t& px : band.Pixels) px &= 0xFFFFFF;
+#endif
 }
 
 }  // namespace velmora
