@@ -94,6 +94,11 @@ std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
   return files;
 }
 
+// A plan the `p` key wrote: PNG and PDF where cairo is built, SVG where it is not.
+bool IsPlanPicture(const std::string& name, const char* ext) {
+  return name.starts_with("plan-") && name.ends_with(ext) && name.find('/') == std::string::npos;
+}
+
 // What differs between two runs of the same command line: the output, the exit status
 // and the files each left in the directories.
 std::string Differences(const RunResult& a, const RunResult& b, const std::vector<fs::path>& dirs,
@@ -105,12 +110,14 @@ std::string Differences(const RunResult& a, const RunResult& b, const std::vecto
   for (size_t i = 0; i < dirs.size(); ++i) {
     const auto bFiles = FilesBelow(dirs[i]);
     for (const auto& [name, bytes] : aFiles[i]) {
+      if (IsPlanPicture(name, ".png") || IsPlanPicture(name, ".pdf")) continue;  // the twin writes SVG
       auto it = bFiles.find(name);
       if (it == bFiles.end()) d += (dirs[i] / name).string() + " missing in the twin's run\n";
       else if (it->second != bytes) d += (dirs[i] / name).string() + " differs\n";
     }
     for (const auto& [name, bytes] : bFiles)
-      if (!aFiles[i].count(name)) d += (dirs[i] / name).string() + " only in the twin's run\n";
+      if (!aFiles[i].count(name) && !IsPlanPicture(name, ".svg"))
+        d += (dirs[i] / name).string() + " only in the twin's run\n";
   }
   return d;
 }
@@ -140,10 +147,28 @@ void RunTwin(const char* twin, const std::string& args, const RunResult& first,
   if (!diff.empty()) ADD_FAILURE() << "The twin (" << twin << ") differs on: " << args << "\n" << diff;
 }
 
+// Why a run is not repeated by the twin ("" when it is): without --seed the world is
+// random, and PNG and PDF plans are drawn with cairo, which only the desktop build has.
+std::string TwinSkips(const std::string& args) {
+  const size_t plan = args.find("--export-plan ");
+  if (plan != std::string::npos) {
+    const std::string path = args.substr(plan + 14, args.find(' ', plan + 14) - plan - 14);
+    if (!path.ends_with(".svg")) return "skipped (PNG or PDF plan) ";
+  }
+  const bool runs = plan != std::string::npos || args.find("--headless") != std::string::npos;
+  if (runs && args.find("--seed") == std::string::npos) return "skipped (no --seed) ";
+  return "";
+}
+
 }  // namespace
 
 RunResult RunVelmora(const std::string& args) {
   const char* twin = std::getenv("VELMORA_TWIN");
+  const std::string skip = TwinSkips(args);
+  if (!skip.empty()) {
+    if (const char* log = std::getenv("VELMORA_TWIN_LOG")) std::ofstream(log, std::ios::app) << skip << args << "\n";
+    twin = nullptr;
+  }
   std::vector<fs::path> dirs;
   if (twin && *twin) {
     dirs = TempDirsIn(args);

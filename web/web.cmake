@@ -45,8 +45,14 @@ set_target_properties(velmora-page PROPERTIES OUTPUT_NAME velmora SUFFIX ".js"
 # The site: the page, its script and the sample data beside the program.
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS web/site/*)
 file(GLOB WEB_SAMPLE_FILES CONFIGURE_DEPENDS data/trainini.txt data/*.bmp)
+set(WEB_SAMPLE_NAMES "")
+foreach(f ${WEB_SAMPLE_FILES})
+  get_filename_component(name ${f} NAME)
+  string(APPEND WEB_SAMPLE_NAMES "${name}\n")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/files.txt "${WEB_SAMPLE_NAMES}")  # what the page copies on a first visit
 add_custom_target(web_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_SITE}/data
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE_FILES} ${VELMORA_SITE}/
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SAMPLE_FILES} ${VELMORA_SITE}/data/
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SAMPLE_FILES} ${CMAKE_BINARY_DIR}/files.txt ${VELMORA_SITE}/data/
   DEPENDS ${WEB_PAGE_FILES} ${WEB_SAMPLE_FILES} velmora-page)
