@@ -89,7 +89,7 @@
       if (known.get(name) === stamp) continue;
       changed = true;
       if (PICTURE_FILE.test(name)) download(name, M.FS.readFile(DATA + name));
-      if (name.toLowerCase() === 'traindat.txt' && known.has(name) && !persisted) offerDownload();
+      if (name.toLowerCase() === 'traindat.txt' && !persisted) offerDownload();
     }
     for (const name of known.keys()) if (!files.has(name)) changed = true;
     known = files;
@@ -233,6 +233,8 @@
     const open = new URLSearchParams(location.search).get('open');
     if (open && /^opened-[0-9]+$/.test(open)) args.push(DATA + open + '/');
     canvas.focus();
+    // For the console and the page's tests: the files, and the layout as it downloads.
+    window.velmora = { FS: M.FS, layoutTar: () => tar(layoutEntries()) };
     window.velmoraStarted = performance.now();
     M.callMain(args);
   }
