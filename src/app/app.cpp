@@ -172,6 +172,7 @@ int RunApp(Platform& platform, const Options& opt) {
   std::signal(SIGTERM, OnEndSignal);
   std::signal(SIGHUP, OnEndSignal);
   if (!Startup(*app)) return 1;
+  platform.WhenHidden([a = app.get()] { AutosaveNow(*a); });
   while (Pass(*app)) {
   }
   AutosaveOnExit(*app);

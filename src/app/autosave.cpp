@@ -236,18 +236,38 @@ void AutosaveTick(App& app) {
   }
 }
 
+namespace {
+
+// The pair streamed from the world into the files: a world too big to format in memory is
+// still written.
+bool WriteWorldPair(App& app) {
+  const std::vector<const Model*> models = TableModels(app.world);
+  return WriteAutosavePair(
+      app.g.DataDir, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
+      [&](std::FILE* f) { return WriteModelFile(f, models); });
+}
+
+}  // namespace
+
+void AutosaveNow(App& app) {
+  FinishJob(app, true);
+  if (!app.undo.Unsaved || app.undo.Changes == app.autosave.WrittenChanges) return;
+  app.autosave.WrittenChanges = app.undo.Changes;
+  try {
+    LogAutosave(app, WriteAutosave(app.g.DataDir, AutosaveDataText(app), ModelFileText(TableModels(app.world))));
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(app);
+  }
+}
+
 void AutosaveOnExit(App& app) {
   CancelRename(app);  // a name being typed is not a name yet
   EndChange(app);     // a drag in progress counts
   FinishJob(app, true);
   if (!app.undo.Unsaved) return;
-  // Streamed into the files: a world too big to format in memory is still written.
   bool ok = false;
   try {
-    const std::vector<const Model*> models = TableModels(app.world);
-    ok = WriteAutosavePair(
-        app.g.DataDir, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
-        [&](std::FILE* f) { return WriteModelFile(f, models); });
+    ok = WriteWorldPair(app);
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);
     if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);

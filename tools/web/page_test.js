@@ -4,8 +4,9 @@
 // after a reload, hands the layout over as a .tar equal to its files, sends F12's
 // screenshot as a download and shows the end page after ESC.
 //
-//   node tools/web/page_test.js SITE_DIR DESKTOP_BINARY [--bench]
-// With --bench it prints the figures (load to first frame, passes per second) instead.
+//   node tools/web/page_test.js SITE_DIR DESKTOP_BINARY [--bench [--seconds N]]
+// With --bench it prints the figures instead: load to first frame, and the passes of the
+// first N seconds (12) as the program's --record counts them.
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -18,6 +19,7 @@ const puppeteer = require('puppeteer-core');
 
 const [site, desktop] = process.argv.slice(2);
 const bench = process.argv.includes('--bench');
+const seconds = process.argv.includes('--seconds') ? +process.argv[process.argv.indexOf('--seconds') + 1] : 12;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-page-'));
 let failures = 0;
 function check(ok, what) {
@@ -132,7 +134,7 @@ async function main() {
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await page.setViewport({ width: 640, height: 480 });
     const t0 = Date.now();
-    await page.goto(url);
+    await page.goto(url + (bench ? '?record' : ''));
     await until('the program', () => page.evaluate(() => window.velmoraStarted !== undefined));
     // The canvas exactly 640 x 480 CSS pixels: the bar's height on top.
     const bar = await page.evaluate(() => document.getElementById('bar').offsetHeight);
@@ -147,15 +149,14 @@ async function main() {
     await until('the main loop', async () => differing(await shot(), await shot(), 0, 0, 480, 340) > 0);
 
     if (bench) {
-      const passes = await page.evaluate(async () => {
-        const frames = [];
-        const t = performance.now();
-        await new Promise((r) => { const f = () => { frames.push(1); performance.now() - t < 5000 ? requestAnimationFrame(f) : r(); };
-          requestAnimationFrame(f); });
-        return frames.length / ((performance.now() - t) / 1000);
-      });
-      const fpsText = await page.evaluate(() => document.title);
-      console.log(JSON.stringify({ firstFrameMs: firstFrame, animationFramesPerSecond: passes, title: fpsText }));
+      // The passes of `seconds` from the program's start, as its own recording counts them.
+      const left = seconds * 1000 - (await page.evaluate(() => performance.now() - window.velmoraStarted));
+      await sleep(Math.max(0, left));
+      await page.keyboard.press('Escape');
+      await until('the end page', () => page.evaluate(() => window.velmoraEnded === true));
+      const passes = await page.evaluate(() => window.velmora.FS.readFile('/data/record.txt', { encoding: 'utf8' })
+        .split('\n').reduce((n, line) => n + (line.startsWith('pass ') ? +line.slice(5) : 0), 0));
+      console.log(JSON.stringify({ firstFrameMs: firstFrame, passes }));
       return;
     }
     check(firstFrame > 0, `first frame after ${firstFrame} ms`);

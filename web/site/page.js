@@ -67,6 +67,11 @@
     syncing = false;
   }
 
+  // The program writes its autosave when the tab is hidden or closed (its own listeners
+  // on the document come first); what it wrote goes to IndexedDB from here.
+  window.addEventListener('visibilitychange', () => { if (M && document.hidden) writeBack(); });
+  window.addEventListener('pagehide', () => { if (M) writeBack(); });
+
   function dataFiles() {
     const files = new Map();
     for (const name of M.FS.readdir(DATA)) {
@@ -232,6 +237,8 @@
     const args = ['--data-dir', DATA, '--scale', '1'];
     const open = new URLSearchParams(location.search).get('open');
     if (open && /^opened-[0-9]+$/.test(open)) args.push(DATA + open + '/');
+    // ?record: the session's input into record.txt of the data directory, for a bug report.
+    if (new URLSearchParams(location.search).has('record')) args.push('--record', DATA + 'record.txt');
     canvas.focus();
     // For the console and the page's tests: the files, and the layout as it downloads.
     window.velmora = { FS: M.FS, layoutTar: () => tar(layoutEntries()) };
