@@ -35,10 +35,11 @@ set_target_properties(velmora-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECT
 # The page's program; web/shell.js starts it once the data directory is read from IndexedDB.
 add_executable(velmora-page src/app/main.cpp)
 target_link_libraries(velmora-page PRIVATE velmora_web)
-target_link_options(velmora-page PRIVATE ${WEB_LINK} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+target_link_options(velmora-page PRIVATE ${WEB_LINK} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576
                     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sINVOKE_RUN=0 -sMODULARIZE=1
                     -sEXPORT_NAME=VelmoraModule -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain]
-                    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+                    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] --js-library ${CMAKE_SOURCE_DIR}/web/fsync.js)
+set_target_properties(velmora-page PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/fsync.js)
 set_target_properties(velmora-page PROPERTIES OUTPUT_NAME velmora SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${VELMORA_SITE})
 

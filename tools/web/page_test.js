@@ -223,9 +223,39 @@ async function main() {
     });
     check(again === saved, 'the saved layout is in the browser\'s storage after a reload');
 
-    // ESC ends the program: the end page, not a still picture.
+    // Unsaved work (the world deleted), then another tab in front: the autosave is written
+    // at once, and the next visit asks to restore it.
     await until('the main loop', async () => differing(await shot(), await shot(), 0, 0, 480, 340) > 0);
+    await page.keyboard.press('Delete');
+    await sleep(500);
+    await page.keyboard.type('y');
+    await sleep(800);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await until('the hidden tab', () => page.evaluate(() => document.hidden));
+    await sleep(300);
+    check(await page.evaluate(() => window.velmora.FS.analyzePath('/data/autosave.traindat.txt').exists),
+          'hiding the tab writes the autosave');
+    await other.close();
+    await page.bringToFront();
+    await sleep(1000);
+    await page.reload();
+    await until('the program again', () => page.evaluate(() => window.velmoraStarted !== undefined));
+    await sleep(1500);
+    await page.keyboard.type('y');
+    const restored = await until('the restore', () => page.evaluate(() => {
+      const FS = window.velmora.FS;
+      return FS.analyzePath('/data/trainlog.txt').exists &&
+        FS.readFile('/data/trainlog.txt', { encoding: 'utf8' }).includes('Restore unsaved work from');
+    }), 10000).catch(() => false);
+    check(restored, 'the next visit asks to restore the unsaved work, and restores it');
+
+    // ESC ends the program (the restored work unsaved: not saved now): the end page, not a
+    // still picture.
+    await sleep(1000);
     await page.keyboard.press('Escape');
+    await sleep(1000);
+    if (!(await page.evaluate(() => window.velmoraEnded))) await page.keyboard.type('n');
     await until('the end page', () => page.evaluate(() =>
       getComputedStyle(document.getElementById('ended')).display !== 'none' &&
       document.getElementById('ended').textContent.includes('Velmora has ended')), 10000)
