@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-PASSES=${PASSES:-2000}
+PASSES=${PASSES:-5000}
 SECONDS_SHOWN=${SECONDS_SHOWN:-12}
 work=$(mktemp -d /tmp/velmora-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -26,10 +26,10 @@ fresh() {  # a data directory for one run; the heavy world as its layout
 headless() {  # program world
   local dir; dir=$(fresh run "$2")
   printf 'pass %d\n' "$PASSES" > "$work/script.txt"
-  local layout=(); [ "$2" = heavy ] && layout=("$dir/")
-  /usr/bin/time -f '%e %U %S' -o "$work/time" $1 "${layout[@]}" --headless --seed 1 \
-    --script "$work/script.txt" --data-dir "$dir/" >/dev/null
-  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' "$work/time"
+  local where=(--data-dir "$dir/"); [ "$2" = heavy ] && where=("$dir/")  # the layout's own directory
+  /usr/bin/time -f '%e %U %S' -o "$work/time" $1 "${where[@]}" --headless --seed 1 \
+    --script "$work/script.txt" >/dev/null
+  awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }' "$work/time"
 }
 
 echo "== headless, $PASSES passes (wall s, cpu s of all threads)"
