@@ -112,70 +112,81 @@ std::string Differences(const RunResult& a, const RunResult& b, const std::vecto
     for (const auto& [name, bytes] : aFiles[i]) {
       if (IsPlanPicture(name, ".png") || IsPlanPicture(name, ".pdf")) continue;  // the twin writes SVG
       auto it = bFiles.find(name);
-      if (it == bFiles.end()) d += (dirs[i] / name).string() + " missing in the twin's run\n";
+      if (it == bFiles.end()) d += (dirs[i] / name).string() + " missing in the second run\n";
       else if (it->second != bytes) d += (dirs[i] / name).string() + " differs\n";
     }
     for (const auto& [name, bytes] : bFiles)
       if (!aFiles[i].count(name) && !IsPlanPicture(name, ".svg"))
-        d += (dirs[i] / name).string() + " only in the twin's run\n";
+        d += (dirs[i] / name).string() + " only in the second run\n";
   }
   return d;
+}
+
+// Runs `program` on the command line again from the files as they were before the first
+// run (DIR.before), at the same paths, and returns what differs from the first run; the
+// first run's files are put back in place.
+std::string RerunAndCompare(const std::string& program, const std::string& args,
+                            const RunResult& first, const std::vector<fs::path>& dirs) {
+  std::vector<std::map<std::string, std::string>> firstFiles;
+  for (const fs::path& dir : dirs) {
+    firstFiles.push_back(FilesBelow(dir));
+    fs::rename(dir, fs::path(dir.string() + ".first"));
+    fs::copy(fs::path(dir.string() + ".before"), dir, fs::copy_options::recursive);
+  }
+  const RunResult second = RunCommand(program, args);
+  const std::string diff = Differences(first, second, dirs, firstFiles);
+  for (const fs::path& dir : dirs) {
+    fs::remove_all(dir);
+    fs::rename(fs::path(dir.string() + ".first"), dir);
+  }
+  return diff;
+}
+
+// PNG and PDF plans are drawn with cairo, which only the desktop build has.
+bool DesktopOnly(const std::string& args) {
+  const size_t plan = args.find("--export-plan ");
+  if (plan == std::string::npos) return false;
+  return !args.substr(plan + 14, args.find(' ', plan + 14) - plan - 14).ends_with(".svg");
+}
+
+// A run without --seed starts from the clock: only one the desktop build repeats byte for
+// byte is compared.
+bool Unseeded(const std::string& args) {
+  const bool runs =
+      args.find("--export-plan ") != std::string::npos || args.find("--headless") != std::string::npos;
+  return runs && args.find("--seed") == std::string::npos;
 }
 
 // With VELMORA_TWIN set (a command, such as the browser build under node), every run is
 // repeated by that program from the same files at the same paths, and what it leaves must
 // equal, byte for byte, what the program left; the program's own results stay in place
 // for the test. VELMORA_TWIN_LOG names a file that lists each comparison.
-void RunTwin(const char* twin, const std::string& args, const RunResult& first,
-             const std::vector<fs::path>& dirs) {
-  std::vector<std::map<std::string, std::string>> firstFiles;
-  for (const fs::path& dir : dirs) {
-    firstFiles.push_back(FilesBelow(dir));
-    fs::rename(dir, fs::path(dir.string() + ".first"));
-    fs::rename(fs::path(dir.string() + ".before"), dir);
+void CompareWithTwin(const std::string& twin, const std::string& args, const RunResult& first,
+                     const std::vector<fs::path>& dirs) {
+  std::string verdict, diff;
+  if (DesktopOnly(args)) {
+    verdict = "skipped (PNG or PDF plan) ";
+  } else if (Unseeded(args) && !RerunAndCompare(VELMORA_BINARY, args, first, dirs).empty()) {
+    verdict = "skipped (random: no --seed) ";
+  } else {
+    diff = RerunAndCompare(twin, args, first, dirs);
+    verdict = diff.empty() ? "same " : "DIFFERENT ";
   }
-  const RunResult second = RunCommand(twin, args);
-  const std::string diff = Differences(first, second, dirs, firstFiles);
-  for (const fs::path& dir : dirs) {
-    fs::remove_all(dir);
-    fs::rename(fs::path(dir.string() + ".first"), dir);
-  }
-  if (const char* log = std::getenv("VELMORA_TWIN_LOG")) {
-    std::ofstream out(log, std::ios::app);
-    out << (diff.empty() ? "same " : "DIFFERENT ") << args << "\n" << diff;
-  }
+  if (const char* log = std::getenv("VELMORA_TWIN_LOG"))
+    std::ofstream(log, std::ios::app) << verdict << args << "\n" << diff;
   if (!diff.empty()) ADD_FAILURE() << "The twin (" << twin << ") differs on: " << args << "\n" << diff;
-}
-
-// Why a run is not repeated by the twin ("" when it is): without --seed the world is
-// random, and PNG and PDF plans are drawn with cairo, which only the desktop build has.
-std::string TwinSkips(const std::string& args) {
-  const size_t plan = args.find("--export-plan ");
-  if (plan != std::string::npos) {
-    const std::string path = args.substr(plan + 14, args.find(' ', plan + 14) - plan - 14);
-    if (!path.ends_with(".svg")) return "skipped (PNG or PDF plan) ";
-  }
-  const bool runs = plan != std::string::npos || args.find("--headless") != std::string::npos;
-  if (runs && args.find("--seed") == std::string::npos) return "skipped (no --seed) ";
-  return "";
 }
 
 }  // namespace
 
 RunResult RunVelmora(const std::string& args) {
   const char* twin = std::getenv("VELMORA_TWIN");
-  const std::string skip = TwinSkips(args);
-  if (!skip.empty()) {
-    if (const char* log = std::getenv("VELMORA_TWIN_LOG")) std::ofstream(log, std::ios::app) << skip << args << "\n";
-    twin = nullptr;
-  }
-  std::vector<fs::path> dirs;
-  if (twin && *twin) {
-    dirs = TempDirsIn(args);
-    for (const fs::path& dir : dirs) fs::copy(dir, fs::path(dir.string() + ".before"), fs::copy_options::recursive);
-  }
+  if (!twin || !*twin) return RunCommand(VELMORA_BINARY, args);
+  const std::vector<fs::path> dirs = TempDirsIn(args);
+  for (const fs::path& dir : dirs) fs::copy(dir, fs::path(dir.string() + ".before"), fs::copy_options::recursive);
   const RunResult r = RunCommand(VELMORA_BINARY, args);
-  if (twin && *twin) RunTwin(twin, args, r, dirs);
+  CompareWithTwin(twin, args, r, dirs);
+  for (const fs::path& dir : dirs) fs::remove_all(fs::path(dir.string() + ".before"));
   return r;
 }
 

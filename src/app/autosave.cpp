@@ -228,7 +228,7 @@ void AutosaveTick(App& app) {
   a.WrittenChanges = app.undo.Changes;
   try {
     a.Job = RunBeside(WriteAutosave, app.g.DataDir, AutosaveDataText(app),
-                         ModelFileText(TableModels(app.world)));
+                      ModelFileText(TableModels(app.world)));
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);  // the next autosave tries again; the world is as it was
   } catch (const std::system_error&) {

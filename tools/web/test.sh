@@ -17,7 +17,7 @@ for t in build/e2e_*_test build/world_roundtrip_test; do
 done
 unset VELMORA_TWIN VELMORA_TWIN_LOG
 echo "Runs compared: $(grep -c '^same ' "$log" || true) the same, $(grep -c '^DIFFERENT ' "$log" || true) different," \
-     "$(grep -c '^skipped' "$log" || true) skipped (unseeded, or PNG/PDF plans: desktop only)"
+     "$(grep -c '^skipped' "$log" || true) skipped (random without --seed, or PNG/PDF plans: desktop only)"
 grep -A20 '^DIFFERENT ' "$log" | head -60 || true
 rm -f "$log"
 echo "== the page in chromium"
