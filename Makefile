@@ -111,3 +111,36 @@ fuzz-long: fuzz-build
 
 clean:
 	rm -rf build build-asan build-fuzz
+
+# The browser build (build-web/): SDL2, libpng and zlib from Debian's source packages,
+# built with Debian's emscripten; the page and its tests run in Debian's chromium.
+#   make web        build-web/site/ (a static site) and build-web/velmora-node.js
+#   make web-serve  serve the site on http://127.0.0.1:8000/
+#   make web-test   every end-to-end run repeated by the node build, byte for byte,
+#                   then the page in headless chromium
+#   make web-bench  the browser build's figures against the desktop build's
+WEB_PKGS := emscripten chromium nodejs dpkg-dev python3
+WEB_PORT ?= 8000
+.PHONY: web web-deps web-npm web-serve web-test web-bench
+
+web-deps:
+	@tools/web/apt_sources.sh
+	$(call ensure_packages,$(WEB_PKGS))
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory web-npm
+
+# npm comes with some builds of node; Debian's own npm otherwise.
+web-npm:
+	$(call ensure_packages,npm)
+
+web: web-deps
+	tools/web/build.sh
+
+web-serve: web
+	@echo "Velmora on http://127.0.0.1:$(WEB_PORT)/"
+	cd build-web/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+web-test: web build deps-test
+	tools/web/test.sh
+
+web-bench: web build deps-test
+	tools/web/bench.sh

@@ -760,20 +760,39 @@ TEST(Autosave, WritesUnsavedChangesEveryTwoMinutesAndSaveRemovesThem) {
   EXPECT_EQ(test::ReadFile(data), "");
 }
 
+// A hidden browser tab: the pair at once, once per change, nothing when all is saved.
+TEST(Autosave, NowWritesUnsavedWorkOnce) {
+  Fixture f;
+  const std::string data = f.dir.File(kAutosaveData);
+  AutosaveNow(f.app);  // nothing unsaved
+  EXPECT_FALSE(std::filesystem::exists(data));
+  f.app.g.SelTrack = 4;
+  f.Key("<");
+  AutosaveNow(f.app);
+  EXPECT_NE(test::ReadFile(data).find("track"), std::string::npos);
+  std::filesystem::remove(data);
+  AutosaveNow(f.app);  // the same change again: not written twice
+  EXPECT_FALSE(std::filesystem::exists(data));
+}
+
 // A name being typed (here another track's) is autosaved as it was before the rename,
-// on exit and by the periodic autosave; no autosave holds two tracks of one name.
+// on exit, by the periodic autosave and by the one of a hidden tab; no autosave holds two
+// tracks of one name.
 TEST(Autosave, ANameBeingTypedIsWrittenWithItsOldName) {
-  for (const bool atExit : {true, false}) {
-    SCOPED_TRACE(atExit ? "exit" : "periodic");
+  for (const std::string mode : {"exit", "periodic", "now"}) {
+    SCOPED_TRACE(mode);
     Fixture f;
     f.app.g.SelTrack = 4;
     f.Key("<");  // unsaved work
     f.app.g.SelTrack = 1;
     f.Keys({"i", "\xFFO", "\b", "B"});  // track 1 "A" being renamed to "B"
     ASSERT_EQ(f.app.world.Tracks[1]->Name, "B");
-    if (atExit) {
+    if (mode == "exit") {
       AutosaveOnExit(f.app);
       EXPECT_EQ(f.app.world.Tracks[1]->Name, "A");
+    } else if (mode == "now") {
+      AutosaveNow(f.app);
+      EXPECT_EQ(f.app.world.Tracks[1]->Name, "B");  // the rename goes on
     } else {
       f.platform.clock = kAutosaveSeconds;
       AutosaveTick(f.app);

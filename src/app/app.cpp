@@ -224,6 +224,7 @@ int RunApp(Platform& platform, const Options& opt) {
   app->ui = MakeWindowUi(*app);
   CatchEndSignals();
   if (!Startup(*app)) return 1;
+  platform.WhenHidden([a = app.get()] { AutosaveNow(*a); });
   // An end asked for during start-up (a wait answered it) ends the program before the
   // first pass, so no key queued meanwhile acts on the world.
   while (!EndRequested(*app) && Pass(*app)) {

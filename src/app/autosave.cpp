@@ -32,6 +32,7 @@
 #include "io/data_file.h"
 #include "io/model_file.h"
 #include "io/safe_file.h"
+#include "platform/capabilities.h"
 #include "platform/files.h"
 #include "world/slots.h"
 
@@ -275,12 +276,42 @@ void AutosaveTick(App& app) {
   a.WrittenChanges = app.undo.Changes;
   if (!MayWritePair(app)) return;
   try {
-    a.Job = std::async(std::launch::async, WriteAutosave, app.g.DataDir, AutosaveDataText(app),
-                       ModelFileText(TableModels(app.world)));
+    a.Job = RunBeside(WriteAutosave, app.g.DataDir, AutosaveDataText(app),
+                      ModelFileText(TableModels(app.world)));
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);  // the next autosave tries again; the world is as it was
   } catch (const std::system_error&) {
     app.log.Line("Autosave failed: no thread to write it");
+  }
+}
+
+namespace {
+
+// The pair streamed from the world into the files: a world too big to format in memory is
+// still written.
+bool WriteWorldPair(App& app) {
+  const std::vector<const Model*> models = TableModels(app.world);
+  return WriteAutosavePair(
+      app.g.DataDir, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
+      [&](std::FILE* f) { return WriteModelFile(f, models); });
+}
+
+}  // namespace
+
+void AutosaveNow(App& app) {
+  FinishJob(app, true);
+  if (!app.undo.Unsaved || app.undo.Changes == app.autosave.WrittenChanges) return;
+  app.autosave.WrittenChanges = app.undo.Changes;
+  // Runs from the page's hide or close event, where no question can wait for an answer:
+  // a pair another copy wrote since this one saw it stays as it is.
+  NullUi cannotAsk("n");
+  if (!ConfirmReplace(app.known, cannotAsk, PairPaths(app))) return;
+  try {
+    const bool ok = WriteAutosave(app.g.DataDir, AutosaveDataText(app), ModelFileText(TableModels(app.world)));
+    if (ok) WrotePair(app);
+    LogAutosave(app, ok);
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(app);
   }
 }
 
@@ -290,17 +321,15 @@ void AutosaveOnExit(App& app) {
   FinishJob(app, true);
   if (!app.undo.Unsaved) return;
   const bool ownPair = MayWritePair(app);
-  // Streamed into the files: a world too big to format in memory is still written.
   bool ok = false;
   try {
-    const std::vector<const Model*> models = TableModels(app.world);
-    const auto data = [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); };
-    const auto modelFile = [&](std::FILE* f) { return WriteModelFile(f, models); };
     if (!ownPair) {
-      WriteAside(app, data, modelFile);
+      const std::vector<const Model*> models = TableModels(app.world);
+      WriteAside(app, [&](std::FILE* f) { return WriteDataFile(f, app.world, app.g, app.v()); },
+                 [&](std::FILE* f) { return WriteModelFile(f, models); });
       return;
     }
-    ok = WriteAutosavePair(app.g.DataDir, data, modelFile);
+    ok = WriteWorldPair(app);
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);
     if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);

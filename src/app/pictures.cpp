@@ -17,6 +17,7 @@
 #include "io/model_file.h"
 #include "plan/export.h"
 #include "platform/bmp.h"
+#include "platform/capabilities.h"
 #include "platform/headless_platform.h"
 #include "sim/train_motion.h"
 #include "world/editing.h"
@@ -84,19 +85,21 @@ bool MakePicturesDir(App& app) {
 }  // namespace
 
 // The PNG and, beside it, the PDF at the default paper and ratio; the status names the PDF.
+// Without cairo (the browser) the SVG plan alone.
 void SavePlanKey(App& app) {
   Control& g = app.g;
   if (!MakePicturesDir(app)) return;
   const std::string& dir = app.desktop.PicturesDir;
-  const std::string name = FreePictureName(dir, "plan", ".pdf");
+  const char* paperExt = kCairo ? ".pdf" : ".svg";
+  const std::string name = FreePictureName(dir, "plan", paperExt);
   if (name.empty()) {
     SetStatus(g, "No free plan number");
     return;
   }
   const PlanOptions plan = PlanOptionsFor(Options{}, g.DataDir);
-  const std::string pdf = dir + name.substr(0, name.size() - 4) + ".pdf";
+  const std::string pdf = dir + name.substr(0, name.size() - 4) + paperExt;
   std::string summary, error;
-  if (!ExportPlan(app.world, g, dir + name, plan, summary, error) ||
+  if ((kCairo && !ExportPlan(app.world, g, dir + name, plan, summary, error)) ||
       !ExportPlan(app.world, g, pdf, plan, summary, error)) {
     SetStatus(g, error);
     return;

@@ -150,6 +150,10 @@ inline constexpr size_t kMaxAutosaveBytes = size_t{64} << 20;
 void AutosaveTick(App& app);
 // At the end of the program: writes the world when changes are unsaved.
 void AutosaveOnExit(App& app);
+// The unsaved work into the autosave pair now, as the periodic autosave writes it (a name
+// being typed with its old name), touching nothing in progress: for a surface about to be
+// hidden or closed (a browser tab), from wherever the program waits.
+void AutosaveNow(App& app);
 // After "F" saved both files: the autosave files are no longer needed.
 void SavedByUser(App& app);
 // At start-up, after the built-in world: reads the autosave pair into a world of its own

@@ -13,6 +13,7 @@
 #include "io/safe_file.h"
 #include "plan/pdf.h"
 #include "plan/svg.h"
+#include "platform/capabilities.h"
 #include "platform/png_stream.h"
 
 namespace velmora {
@@ -79,6 +80,10 @@ bool WritePlanPng(World& w, const Control& g, const PlanLayout& plan, const std:
 bool ExportPlan(World& w, const Control& g, const std::string& path, const PlanOptions& opt, std::string& summary,
                 std::string& error) {
   const PlanFormat format = PlanFormatOf(path);
+  if (!kCairo && format != PlanFormat::Svg) {
+    error = "This build draws plans as SVG only (PNG and PDF plans need cairo): " + path;
+    return false;
+  }
   PlanResult result;
   bool ok;
   errno = 0;
@@ -115,7 +120,9 @@ bool ExportPlan(World& w, const Control& g, const std::string& path, const PlanO
     plan.Date = PlanDate();
     result = {plan.Sheet.Ratio, format == PlanFormat::Pdf ? static_cast<int>(pages > 1 ? pages + 1 : 1) : 1,
               plan.LeftOut};
-    const std::string content = format == PlanFormat::Pdf ? PlanPdf(w, plan) : PlanSvg(w, plan);
+    std::string content;
+    if constexpr (kCairo) content = format == PlanFormat::Pdf ? PlanPdf(w, plan) : PlanSvg(w, plan);
+    else content = PlanSvg(w, plan);
     ok = !content.empty() && ReplaceFile(path, content);
     summary = PlanSummary(format, opt, result, 0, 0);
   }

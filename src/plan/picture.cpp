@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/capabilities.h"
+#if VELMORA_CAIRO
 #include "plan/cairo_painter.h"
+#endif
 #include "plan/drawing.h"
 #include "render/frame.h"
 #include "world/numeric.h"
@@ -165,6 +168,7 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
     LayersAside aside(w, p.Layers & ~(PlanTracks | PlanTrains));
     RenderView(band, w, plan, v, LayerMarks, [] { return 0.0; });
   }
+#if VELMORA_CAIRO  // without cairo no PNG plan is written (ExportPlan refuses it)
   // Tracks and trains, names, numbers, scale bar and arrow through cairo on the band's own
   // pixels; RenderView's pixel (x, y) is the square around the point (x, y).
   const double unit = p.PictureUnit();
@@ -193,6 +197,7 @@ void RenderPlanBand(Image& band, World& w, const Control& g, const PlanLayout& p
   cairo_surface_destroy(surface);
   // Cairo leaves its own bits in the unused top byte of its RGB24 words.
   for (uint32_t& px : band.Pixels) px &= 0xFFFFFF;
+#endif
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 // (sdl_platform.cpp) and the headless input-script runner (headless_platform.cpp).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,10 @@ class Platform {
   virtual void ShowPointer(bool visible) = 0;
   // The window's title (the open layout); nothing without a window.
   virtual void SetTitle(const std::string&) {}
+  // `save` is run when the program's surface is hidden or about to go away with no end of
+  // its own (a browser tab hidden or closed), between passes or during a wait. The desktop
+  // window ends through the main loop instead and never calls it.
+  virtual void WhenHidden(std::function<void()> save) { (void)save; }
   // Seconds, sub-millisecond resolution.
   virtual double Timer() = 0;
   virtual void Sleep(int ms) = 0;

@@ -97,6 +97,7 @@ class RecordingPlatform : public Platform {
 
   void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }
   void SetTitle(const std::string& title) override { inner_->SetTitle(title); }
+  void WhenHidden(std::function<void()> save) override { inner_->WhenHidden(std::move(save)); }
   double Timer() override { return clock_; }
   void Sleep(int ms) override {
     if (!waitingForKey_) clock_ += ms / 1000.0;  // the same sum as the headless clock

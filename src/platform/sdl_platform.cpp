@@ -3,12 +3,16 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/window_fit.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,12 @@ constexpr size_t kMaxPendingButtons = 4;
 class SdlPlatform : public Platform {
  public:
   ~SdlPlatform() override {
+#ifdef __EMSCRIPTEN__
+    if (hidden_) {
+      emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+      emscripten_set_beforeunload_callback(nullptr, nullptr);
+    }
+#endif
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -98,6 +108,24 @@ class SdlPlatform : public Platform {
     SDL_StartTextInput();
     return true;
   }
+
+#ifdef __EMSCRIPTEN__
+  // A browser tab hidden (another tab, a minimised window) or about to be closed or
+  // reloaded: the page ends with no word to the program, so `save` runs at once, from the
+  // browser's event, while the program sleeps between passes or waits for a key.
+  void WhenHidden(std::function<void()> save) override {
+    hidden_ = std::move(save);
+    emscripten_set_visibilitychange_callback(
+        this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+          if (e->hidden) static_cast<SdlPlatform*>(self)->hidden_();
+          return false;
+        });
+    emscripten_set_beforeunload_callback(this, [](int, const void*, void* self) -> const char* {
+      static_cast<SdlPlatform*>(self)->hidden_();
+      return nullptr;
+    });
+  }
+#endif
 
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
 
@@ -341,6 +369,7 @@ class SdlPlatform : public Platform {
     if (code) keys_.push_back(std::string("\xFF") + code);
   }
 
+  std::function<void()> hidden_;  // set by WhenHidden (browser only)
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/number_text.h"
 #include "render/trains.h"
 #include "render/text.h"
 #include "world/numeric.h"
@@ -46,12 +47,7 @@ void AppendShortNumber(std::string& out, double x) {
     out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr);
     return;
   }
-  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  if (r.ec != std::errc()) {
-    out += '#';
-    return;
-  }
-  out.append(buf, r.ptr);
+  AppendShortestFixed(out, x);
 }
 
 void Put(std::string& out, std::string_view text) { out.append(text); }

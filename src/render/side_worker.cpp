@@ -1,8 +1,10 @@
 #include "render/side_worker.h"
 
+#include "platform/capabilities.h"
+
 namespace velmora {
 
-SideWorker::SideWorker() : threaded_(std::thread::hardware_concurrency() > 1) {}
+SideWorker::SideWorker() : threaded_(kThreads && std::thread::hardware_concurrency() > 1) {}
 
 SideWorker::~SideWorker() {
   if (!thread_.joinable()) return;

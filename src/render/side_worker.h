@@ -2,8 +2,8 @@
 // drawn on it while the caller draws the main view.
 //
 // The job and the caller must not write the same memory; each writes its own images and
-// buffers, so the result does not depend on which finishes first. With a single processor
-// the job runs on the caller's thread instead.
+// buffers, so the result does not depend on which finishes first. With a single processor,
+// or in a build without threads, the job runs on the caller's thread instead.
 #pragma once
 
 #include <condition_variable>

@@ -1,8 +1,12 @@
 #include "world/world.h"
 
 #include <atomic>
-#include <memory_resource>
 #include <ostream>
+
+#include "platform/capabilities.h"
+#if VELMORA_HAS_MEMORY_RESOURCE
+#include <memory_resource>
+#endif
 
 namespace velmora {
 
@@ -33,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const SignalString& text) { return o
 #endif
 #endif
 #ifndef VELMORA_SEGMENT_POOL
-#define VELMORA_SEGMENT_POOL 1
+#define VELMORA_SEGMENT_POOL VELMORA_HAS_MEMORY_RESOURCE
 #endif
 
 #if VELMORA_SEGMENT_POOL
