@@ -789,7 +789,7 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
       {"garbage model file", kAutosaveModels, kAutosaveOldModels,
        std::string("\x01\x02 junk\0\xFF", 9), false,
        "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
-       "  - the models (the built-in ones are used)"},
+       "  - 6 records missing from the files"},
       {"empty model file", kAutosaveModels, kAutosaveOldModels, "", false,
        "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
        "  - autosave.trainmod.txt is not the file the last autosave wrote"},

@@ -423,11 +423,14 @@ TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
   EXPECT_EQ(f.w.Trains[1]->Seg, t.First);  // segment 1, behind NewTrain's segment 2
   EXPECT_EQ(f.w.Trains[1]->Position, 10);
   EXPECT_EQ(f.w.Trains[1]->Control, CtlAssist);
-  EXPECT_EQ(f.w.Trains[2]->Model, 1);  // unknown model name
+  EXPECT_EQ(f.w.Trains[2]->Model, 1);  // unknown model name: drawn as model 1, name kept
+  EXPECT_EQ(f.w.Trains[2]->UnknownModel, "No such model");
   EXPECT_EQ(f.w.Trains[2]->Seg->Index, 3);
 
   ASSERT_TRUE(f.w.Items[1]);
-  EXPECT_FALSE(f.w.Items[2]);  // unknown model: dropped
+  ASSERT_TRUE(f.w.Items[2]);  // unknown model: kept the same way
+  EXPECT_EQ(f.w.Items[2]->Model, 1);
+  EXPECT_EQ(f.w.Items[2]->UnknownModel, "Unknown");
   EXPECT_EQ(f.w.Items[1]->BX, 4);
   EXPECT_EQ(f.w.Items[1]->Color, 0x00FF00);
   EXPECT_EQ(f.w.Items[1]->ScaleType, 9);

@@ -76,7 +76,7 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   PlaceBuiltinItems(app.world, app.log);
   app.g.Ctrl = 0;
   // An opened layout's or a restored view brings its own Ctrl.
-  if (app.desktop.OpenLayout) LoadSavedLayout(app);
+  if (app.desktop.OpenLayout && !LoadSavedLayout(app)) return false;
   if (offerRecovery) OfferRecovery(app);
 
   app.g.WinStart = app.Timer();
@@ -171,7 +171,10 @@ int RunApp(Platform& platform, const Options& opt) {
   app->ui = MakeWindowUi(*app);
   std::signal(SIGTERM, OnEndSignal);
   std::signal(SIGHUP, OnEndSignal);
-  if (!Startup(*app)) return 1;
+  if (!Startup(*app)) {
+    if (!app->desktop.OpenError.empty()) std::fprintf(stderr, "velmora: %s\n", app->desktop.OpenError.c_str());
+    return 1;
+  }
   while (Pass(*app)) {
   }
   AutosaveOnExit(*app);
