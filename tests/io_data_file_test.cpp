@@ -444,6 +444,16 @@ TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
         "\r\nLoad Train [Loco] done.\r\n", "\r\nLoad and placed Item [Loco] done.\r\n",
         "\r\nLoad and placed Item [Unknown] done.\r\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+
+  // The records of unknown models are saved under the names they were read with, until
+  // the item is given another model.
+  std::string saved = f.Saved();
+  EXPECT_NE(saved.find("Train\r\n  No such model\r\n  loop\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("place\r\n  Unknown\r\n"), std::string::npos) << saved;
+  f.g.SelItem = 2;
+  ChangeItemModel(f.w, f.g, 1);
+  EXPECT_EQ(f.w.Items[2]->Model, 2);
+  EXPECT_NE(f.Saved().find("# Item 2\r\nplace\r\n  Loco\r\n"), std::string::npos);
 }
 
 TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,7 +18,6 @@
 #include "app/app.h"
 #include "io/model_file.h"
 #include "platform/files.h"
-#include "render/plan.h"
 #include "world/editing.h"
 #include "world/numeric.h"
 #include "world/view.h"
@@ -71,15 +70,25 @@ std::string WhyNotReplaceable(const std::string& path) {
 // [SECTION] Adding a layout
 
 void ShowWholeLayout(View& v, const World& w, const Control& g) {
-  const WorldBox box = LayoutBounds(w);
-  if (box.Empty) return;
+  // Tracks (their segments' bounding boxes) and items; trains stand on the tracks, and
+  // before their first step they have no position yet.
+  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+  auto grow = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    minX = std::min({minX, x0, x1}), maxX = std::max({maxX, x0, x1});
+    minY = std::min({minY, y0, y1}), maxY = std::max({maxY, y0, y1});
+  };
+  for (const auto& t : w.Tracks)
+    if (t) grow(t->MinX, t->MinY, t->MaxX, t->MaxY);
+  for (const auto& it : w.Items)
+    if (it) grow(it->AX, it->AY, it->BX, it->BY);
+  if (minX > maxX) return;
   // Points count as visible inside the margins (negative: 382 of 478 pixels).
-  const double inner = std::max(1, std::min(v.SizeX + 2 * v.MarginX, v.SizeY + 2 * v.MarginY));
-  const double side = static_cast<double>(std::max(box.MaxX - box.MinX, box.MaxY - box.MinY));
-  const double scale = std::ceil(side / inner);
-  v.Scale = static_cast<int32_t>(std::clamp(scale, std::max(1.0, double(g.ZoomMin)), std::max(1.0, double(g.ZoomMax))));
+  const int32_t inner = std::max(1, std::min(v.SizeX + 2 * v.MarginX, v.SizeY + 2 * v.MarginY));
+  const int64_t scale = (std::max(maxX - minX, maxY - minY) + inner - 1) / inner;
+  const int64_t lo = std::max(1, g.ZoomMin), hi = std::max<int64_t>(lo, g.ZoomMax);
+  v.Scale = static_cast<int32_t>(std::clamp(scale, lo, hi));
   v.Cam = 0;
-  CentreOn(v, (box.MinX + box.MaxX) / 2, (box.MinY + box.MaxY) / 2);
+  CentreOn(v, minX + (maxX - minX) / 2, minY + (maxY - minY) / 2);
 }
 
 LoadSummary AddLayout(World& w, const Log& log, Control& g, View& v, Ui& ui, const LayoutPart& models,
