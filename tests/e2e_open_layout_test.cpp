@@ -107,7 +107,9 @@ TEST(OpenLayoutTest, EveryExampleOpensWholeWithItsTrainsAndItemsDrawn) {
                                              shipped.Path());
     EXPECT_EQ(plan.ExitCode, 0) << plan.Err;
     EXPECT_EQ(plan.Err, "");
-    for (uint32_t color : c.items) EXPECT_GT(CountColor(shipped.File("plan.png"), color), 20) << std::hex << color;
+    // The plan the guide shows for the example (drawn alike by make_docs): trains and items.
+    for (const auto& colors : {c.trains, c.items})
+      for (uint32_t color : colors) EXPECT_GT(CountColor(shipped.File("plan.png"), color), 20) << std::hex << color;
 
     // Standing trains, so that two saves of one world are alike to the byte.
     for (const TempDir* d : {&opened, &loaded}) {
