@@ -456,6 +456,23 @@ TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
   EXPECT_NE(f.Saved().find("# Item 2\r\nplace\r\n  Loco\r\n"), std::string::npos);
 }
 
+// Each record dropped is listed for callers without a log, with its line, up to a limit;
+// the rest are counted.
+TEST(LoadDataFile, DroppedRecordsAreListedUpToALimit) {
+  DataFixture f;
+  std::string text = "track\nOpen\n0\n0\n0\n0\nf*10\ntrackend\n";
+  for (size_t i = 0; i < LoadSummary::kListedProblems + 5; ++i) text += "turnout\nNowhere\n1\nOpen\n2\n1\n";
+  WriteFile(f.dir.File("in.txt"), text);
+  const LoadSummary s = LoadDataFile(f.w, f.log, f.g, f.v, f.ui, "in.txt");
+  EXPECT_TRUE(s.Opened);
+  EXPECT_FALSE(s.Stopped);
+  EXPECT_EQ(s.Dropped, static_cast<int>(LoadSummary::kListedProblems) + 5);
+  ASSERT_EQ(s.Problems.size(), LoadSummary::kListedProblems);
+  EXPECT_EQ(s.Problems[0], "line 9: Turnout dropped: unknown track");
+  EXPECT_EQ(s.Problems[1], "line 15: Turnout dropped: unknown track");
+  EXPECT_EQ(s.ProblemsNotListed, 5);
+}
+
 TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {
   DataFixture f;
   f.Load(

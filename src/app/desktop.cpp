@@ -103,7 +103,6 @@ LoadSummary AddLayout(World& w, const Log& log, Control& g, View& v, Ui& ui, con
     loaded = LoadDataText(w, log, g, v, ui, *data.Text, data.Name);
   else if (!data.Name.empty())
     loaded = LoadDataFile(w, log, g, v, ui, data.Name);
-  LayoutChanged(w);
   // A layout opened into an empty world without a view of its own is shown whole; one
   // added to a world keeps the view the user has.
   if (!hadTracks && !loaded.HasView && loaded.Tracks > 0) ShowWholeLayout(v, w, g);

@@ -216,6 +216,9 @@ bool SayHowTheLayoutLoaded(const App& app, int errors) {
   const std::string path = app.g.DataDir + "traindat.txt";
   for (const std::string& problem : loaded.Problems)
     std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), problem.c_str());
+  if (loaded.ProblemsNotListed > 0)
+    std::fprintf(stderr, "velmora: %s: %d further problems not listed\n", path.c_str(),
+                 loaded.ProblemsNotListed);
   if (errors > 0 || loaded.Stopped) {
     std::fprintf(stderr, "velmora: the layout in %s could not be read whole: no plan written\n",
                  app.g.DataDir.c_str());

@@ -280,8 +280,12 @@ struct DataLoad {
     statusSet = true;
   }
   // Listed for callers without a log, with the line of the record's keyword.
+  // A hostile file of millions of bad records costs a count, not a list.
   void Problem(const std::string& text, int line = 0) {
-    counts.Problems.push_back("line " + to_string(line ? line : recordLine) + ": " + text);
+    if (counts.Problems.size() < LoadSummary::kListedProblems)
+      counts.Problems.push_back("line " + to_string(line ? line : recordLine) + ": " + text);
+    else
+      ++counts.ProblemsNotListed;
   }
   // A record not added: logged as `logText`, counted and listed as `why`.
   void Drop(const std::string& logText, const std::string& why) {

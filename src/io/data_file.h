@@ -43,8 +43,9 @@ struct LoadSummary {
   // "line N: ..." for every record dropped or kept with an unknown model and for the
   // error that stopped the load, for callers that show no log (a malformed number is
   // said on the console, as always).
-  std::vector<std::string> Problems;
-  bool Whole() const { return Opened && !Stopped; }
+  std::vector<std::string> Problems;  // at most kListedProblems
+  int ProblemsNotListed = 0;          // beyond those
+  static constexpr size_t kListedProblems = 1000;
 };
 // Adds the records of g.DataDir + name to the world. Every load logs its summary; when
 // records were dropped or kept with an unknown model the status line shows it too,
