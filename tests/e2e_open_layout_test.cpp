@@ -57,10 +57,11 @@ struct Split {
   int ExitCode = -1;
   std::string Out, Err;
 };
-// The program run with stdout and stderr apart.
+// The program run with stdout and stderr apart (in a sanitizer build without the leak
+// checker's summary of suppressions, which would be read as the program's messages).
 Split RunSplit(const TempDir& dir, const std::string& args) {
-  const std::string cmd = std::string(VELMORA_BINARY) + " " + args + " >" + dir.File("out.txt") + " 2>" +
-                          dir.File("err.txt") + " </dev/null";
+  const std::string cmd = "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + std::string(VELMORA_BINARY) + " " +
+                          args + " >" + dir.File("out.txt") + " 2>" + dir.File("err.txt") + " </dev/null";
   const int status = std::system(cmd.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir.File("out.txt")), ReadFile(dir.File("err.txt"))};
 }
