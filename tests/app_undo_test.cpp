@@ -8,8 +8,11 @@
 //   track 4 "C" root (100, 300), four straights
 //   train 1 on A, train 5 on B; item 1 at (300, 100), item 3 at (300, 200)
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -899,7 +902,7 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
       {"garbage model file", kAutosaveModels, kAutosaveOldModels,
        std::string("\x01\x02 junk\0\xFF", 9), false,
        "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
-       "  - the models (the built-in ones are used)"},
+       "  - 6 records missing from the files"},
       {"empty model file", kAutosaveModels, kAutosaveOldModels, "", false,
        "The autosave is damaged: 8 of 14 records can be read. Restore what can be read?",
        "  - autosave.trainmod.txt is not the file the last autosave wrote"},
@@ -934,6 +937,116 @@ TEST(Recovery, ADamagedPairSaysHowMuchCanBeRead) {
     EXPECT_TRUE(next.app.g.StatusText.starts_with("Autosave damaged: ")) << next.app.g.StatusText;
     EXPECT_NE(test::ReadFile(f.dir.File("trainlog.txt")).find(c.notRestored), std::string::npos);
     EXPECT_EQ(test::ReadFile(f.dir.File(c.oldFile)), content);  // kept as it was
+  }
+}
+
+// The manifest rewritten for the files as they are now (its record count kept, or
+// `records` when given), so a changed pair reads as one the last autosave wrote.
+void Remanifest(const Fixture& f, int records = -1) {
+  std::string manifest = "velmora autosave pair\r\n";
+  for (const char* name : {kAutosaveData, kAutosaveModels}) {
+    const std::string text = test::ReadFile(f.dir.File(name));
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x",
+                  static_cast<unsigned>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
+                                              static_cast<uInt>(text.size()))));
+    manifest += std::string(name) + " " + std::to_string(text.size()) + " " + crc + "\r\n";
+  }
+  const std::string old = test::ReadFile(f.dir.File(kAutosaveManifest));
+  manifest += records >= 0 ? "records " + std::to_string(records) + "\r\n" : old.substr(old.find("records "));
+  test::WriteFile(f.dir.File(kAutosaveManifest), manifest);
+}
+
+void Replace(const std::string& path, const std::string& from, const std::string& to) {
+  std::string text = test::ReadFile(path);
+  ASSERT_NE(text.find(from), std::string::npos) << from;
+  text.replace(text.find(from), from.size(), to);
+  test::WriteFile(path, text);
+}
+
+// The lines the log lists under "not restored:" (empty when the restore said "ok").
+std::vector<std::string> NotRestoredLines(const Fixture& f) {
+  const std::string log = test::ReadFile(f.dir.File("trainlog.txt"));
+  std::vector<std::string> lines;
+  size_t at = log.find("not restored:\r\n");
+  if (at == std::string::npos) return lines;
+  for (at = log.find('\n', at) + 1; log.compare(at, 4, "  - ") == 0; at = log.find('\n', at) + 1)
+    lines.push_back(log.substr(at + 4, log.find('\r', at) - at - 4));
+  return lines;
+}
+
+// What the question, the status line and the log say is what was restored: an intact
+// pair is not "damaged" for lack of models, records restored are not listed as lost, and
+// every record counted as lost is named.
+TEST(Recovery, MessagesCountWhatWasRestored) {
+  struct Case {
+    const char* name;
+    bool models;                           // the session has models (built-in ones)
+    std::function<void(Fixture&)> change;  // after the pair was written
+    const char* question;
+    std::vector<std::string> notRestored;
+  };
+  const Case cases[] = {
+      {"a session without models",  // its model file holds no model at all
+       false, nullptr, "Restore unsaved work from last time?", {}},
+      {"records without a number", true,
+       [](Fixture& f) {
+         Replace(f.dir.File(kAutosaveData), "# Train 5\r\n", "# Train 0\r\n");
+         Replace(f.dir.File(kAutosaveData), "# Item 3\r\n", "# Item\r\n");
+         Remanifest(f);
+       },
+       "Restore unsaved work from last time?", {}},
+      {"a record the manifest counts and no file holds", true,
+       [](Fixture& f) { Remanifest(f, 15); },
+       "The autosave is damaged: 14 of 15 records can be read. Restore what can be read?",
+       {"1 record missing from the files"}},
+      {"a train without a number that can't be placed", true,
+       [](Fixture& f) {
+         Replace(f.dir.File(kAutosaveData), "# Train 5\r\nTrain\r\n  Blue Train\r\n  B\r\n",
+                 "# Train 0\r\nTrain\r\n  Blue Train\r\n  Nowhere\r\n");
+         Remanifest(f);
+       },
+       "The autosave is damaged: 13 of 14 records can be read. Restore what can be read?",
+       {"1 Train record"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    if (!c.models)
+      for (auto& m : f.app.world.Models) m.reset();
+    WriteGoodPair(f);
+    if (c.change) c.change(f);
+    NextStart next(f, "y");
+    OfferRecovery(next.app);
+    EXPECT_EQ(next.Question(), c.question);
+    EXPECT_EQ(NotRestoredLines(f), c.notRestored);
+    EXPECT_EQ(next.app.g.StatusText.empty(), c.notRestored.empty()) << next.app.g.StatusText;
+    EXPECT_EQ(FindModel(next.app.world, "House"), 1);  // the models the program has stay
+    EXPECT_NE(next.app.world.Trains[1], nullptr);
+  }
+}
+
+// A pair that could not be moved aside is not said to be kept, and a save does not
+// remove old files that are not the restored pair.
+TEST(Recovery, APairThatCannotBeMovedAsideIsNotSaidToBeKept) {
+  for (const std::string answer : {"y", "n"}) {
+    SCOPED_TRACE(answer);
+    Fixture f;
+    WriteGoodPair(f);
+    std::filesystem::create_directories(f.dir.File(kAutosaveOldData) + "/in-the-way");
+    NextStart next(f, answer);
+    OfferRecovery(next.app);
+    const std::string log = test::ReadFile(f.dir.File("trainlog.txt"));
+    EXPECT_EQ(log.find("work kept as"), std::string::npos) << log;
+    EXPECT_EQ(log.find("time kept as"), std::string::npos) << log;
+    EXPECT_NE(log.find("could not be kept as autosave-old.traindat.txt, autosave-old.trainmod.txt "
+                       "(autosave.traindat.txt: "),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(next.app.g.StatusText.starts_with("Can't move the autosave aside - autosave.traindat.txt: "))
+        << next.app.g.StatusText;
+    EXPECT_FALSE(next.app.autosave.RestoredFromOld);
+    EXPECT_TRUE(Exists(f.dir.File(kAutosaveData)));
   }
 }
 

@@ -423,11 +423,14 @@ TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
   EXPECT_EQ(f.w.Trains[1]->Seg, t.First);  // segment 1, behind NewTrain's segment 2
   EXPECT_EQ(f.w.Trains[1]->Position, 10);
   EXPECT_EQ(f.w.Trains[1]->Control, CtlAssist);
-  EXPECT_EQ(f.w.Trains[2]->Model, 1);  // unknown model name
+  EXPECT_EQ(f.w.Trains[2]->Model, 1);  // unknown model name: drawn as model 1, name kept
+  EXPECT_EQ(f.w.Trains[2]->UnknownModel, "No such model");
   EXPECT_EQ(f.w.Trains[2]->Seg->Index, 3);
 
   ASSERT_TRUE(f.w.Items[1]);
-  EXPECT_FALSE(f.w.Items[2]);  // unknown model: dropped
+  ASSERT_TRUE(f.w.Items[2]);  // unknown model: kept the same way
+  EXPECT_EQ(f.w.Items[2]->Model, 1);
+  EXPECT_EQ(f.w.Items[2]->UnknownModel, "Unknown");
   EXPECT_EQ(f.w.Items[1]->BX, 4);
   EXPECT_EQ(f.w.Items[1]->Color, 0x00FF00);
   EXPECT_EQ(f.w.Items[1]->ScaleType, 9);
@@ -441,6 +444,33 @@ TEST(LoadDataFile, KeywordsInAnyCaseAndDescriptionOverSeveralLines) {
         "\r\nLoad Train [Loco] done.\r\n", "\r\nLoad and placed Item [Loco] done.\r\n",
         "\r\nLoad and placed Item [Unknown] done.\r\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+
+  // The records of unknown models are saved under the names they were read with, until
+  // the item is given another model.
+  std::string saved = f.Saved();
+  EXPECT_NE(saved.find("Train\r\n  No such model\r\n  loop\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("place\r\n  Unknown\r\n"), std::string::npos) << saved;
+  f.g.SelItem = 2;
+  ChangeItemModel(f.w, f.g, 1);
+  EXPECT_EQ(f.w.Items[2]->Model, 2);
+  EXPECT_NE(f.Saved().find("# Item 2\r\nplace\r\n  Loco\r\n"), std::string::npos);
+}
+
+// Each record dropped is listed for callers without a log, with its line, up to a limit;
+// the rest are counted.
+TEST(LoadDataFile, DroppedRecordsAreListedUpToALimit) {
+  DataFixture f;
+  std::string text = "track\nOpen\n0\n0\n0\n0\nf*10\ntrackend\n";
+  for (size_t i = 0; i < LoadSummary::kListedProblems + 5; ++i) text += "turnout\nNowhere\n1\nOpen\n2\n1\n";
+  WriteFile(f.dir.File("in.txt"), text);
+  const LoadSummary s = LoadDataFile(f.w, f.log, f.g, f.v, f.ui, "in.txt");
+  EXPECT_TRUE(s.Opened);
+  EXPECT_FALSE(s.Stopped);
+  EXPECT_EQ(s.Dropped, static_cast<int>(LoadSummary::kListedProblems) + 5);
+  ASSERT_EQ(s.Problems.size(), LoadSummary::kListedProblems);
+  EXPECT_EQ(s.Problems[0], "line 9: Turnout dropped: unknown track");
+  EXPECT_EQ(s.Problems[1], "line 15: Turnout dropped: unknown track");
+  EXPECT_EQ(s.ProblemsNotListed, 5);
 }
 
 TEST(LoadDataFile, RecordsThatNameNothingAreDroppedButLogged) {

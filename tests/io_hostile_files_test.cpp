@@ -613,13 +613,13 @@ TEST(HostileFiles, LoadSummaryShowsDroppedRecords) {
   f.Load(TrackRecord("A", 10) + TrackRecord("Stub", 1) +
          "train\nLoco\nStub\n3\n1\n0\n0\n0\n"        // too few segments: dropped
          "turnout\nA\n2\nNowhere\n3\n1\n"            // unknown track: dropped
-         "place\nNoSuchModel\n1\n2\n0\n3\n4\n0\n5\n6\n");  // unknown model: dropped
+         "place\nNoSuchModel\n1\n2\n0\n3\n4\n0\n5\n6\n");  // unknown model: kept
   EXPECT_EQ(f.g.StatusText,
-            "Loaded: 2 tracks, 0 turnouts, 0 trains, 0 items - 3 records dropped, "
-            "see trainlog.txt");
+            "Loaded: 2 tracks, 0 turnouts, 0 trains, 1 item - 2 records dropped, "
+            "1 record with an unknown model, see trainlog.txt");
   std::string log = f.LogText();
   for (const char* line : {"Load Train [Loco] dropped: track has fewer than two segments",
-                           "Turnout dropped: unknown track", "Item dropped: unknown model"})
+                           "Turnout dropped: unknown track", "Item kept: unknown model [NoSuchModel]"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
 
   Fixture clean;  // nothing dropped: the status line is left alone, the log sums up

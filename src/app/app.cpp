@@ -122,7 +122,7 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   PlaceBuiltinItems(app.world, app.log);
   app.g.Ctrl = 0;
   // An opened layout's or a restored view brings its own Ctrl.
-  if (app.desktop.OpenLayout) LoadSavedLayout(app);
+  if (app.desktop.OpenLayout && !LoadSavedLayout(app)) return false;
   if (offerRecovery) OfferRecovery(app);
   SeeDataDirFiles(app);
 
@@ -223,7 +223,10 @@ int RunApp(Platform& platform, const Options& opt) {
   app->desktop.PicturesDir = PicturesDir(opt.DataDir);
   app->ui = MakeWindowUi(*app);
   CatchEndSignals();
-  if (!Startup(*app)) return 1;
+  if (!Startup(*app)) {
+    if (!app->desktop.OpenError.empty()) std::fprintf(stderr, "velmora: %s\n", app->desktop.OpenError.c_str());
+    return 1;
+  }
   platform.WhenHidden([a = app.get()] { AutosaveNow(*a); });
   // An end asked for during start-up (a wait answered it) ends the program before the
   // first pass, so no key queued meanwhile acts on the world.

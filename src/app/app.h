@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/undo.h"
+#include "io/data_file.h"
 #include "io/safe_file.h"
 #include "platform/image.h"
 #include "platform/layout_lock.h"
@@ -52,6 +53,8 @@ struct LineEditor {
 // The program on the desktop (app/desktop.cpp, app/pictures.cpp).
 struct DesktopState {
   bool OpenLayout = false;      // start-up loads the data directory's saved layout
+  LoadSummary Loaded;           // what that load read (set by LoadSavedLayout)
+  std::string OpenError;        // why the saved layout can't be read; the program ends
   std::string PicturesDir;      // where "p" and F12 write; set by RunProgram, ends with '/'
   std::string HeldStatus;       // a picture's status text, kept on screen until HeldUntil
   double HeldUntil = 0;         // program seconds (app.Timer)
@@ -96,8 +99,8 @@ struct App {
 int RunProgram(int argc, char** argv);
 // Start-up up to the main loop: the data directory's lock, log, ini script, ground,
 // built-in world and, when `offerRecovery`, the question about unsaved work. False when
-// the ini script failed and the program must end; app.closing set when the user chose not
-// to open a layout another copy holds.
+// the ini script failed or the layout to open can't be read, and the program must end;
+// app.closing set when the user chose not to open a layout another copy holds.
 // Without `writeLog` the data directory's log and lock are left alone and nothing is logged.
 bool Startup(App& app, bool offerRecovery = true, bool writeLog = true);
 
@@ -170,9 +173,36 @@ void CancelRename(App& app);
 void ShowHelpScreen(App& app);
 
 // [SECTION] Desktop (app/desktop.cpp)
-// With a traindat.txt in the data directory: the world emptied, the models of its
-// trainmod.txt (when there is one), then the saved layout. Nothing without one.
-void LoadSavedLayout(App& app);
+// One part of a layout: a file of the data directory by name, or its text already read
+// (a recovered autosave, checked before). No name and no text: the part is left out.
+struct LayoutPart {
+  std::string Name;
+  const std::string* Text = nullptr;
+  bool Optional = false;  // a file that is not there at all is passed over without a word
+};
+// Every way a layout is opened (the load key, a layout named at start, the recovery of an
+// autosave, --export-plan) adds it to the world here: the models first, as the model file
+// adds them (a block with a model's name replaces that drawing, others are added; nothing
+// removes a model), then the records of the data file, which find their models by name.
+// A layout added to a world without tracks and bringing no view is shown whole.
+LoadSummary AddLayout(World& w, const Log& log, Control& g, View& v, Ui& ui, const LayoutPart& models,
+                      const LayoutPart& data);
+// With a traindat.txt in the data directory: the world emptied, then the layout added
+// (its trainmod.txt when there is one). Nothing without one. False, said on the console
+// and in the log and kept in desktop.OpenError, when the file is there but can't be read:
+// the program must not go on as if it were that layout.
+bool LoadSavedLayout(App& app);
+// The main view centred on the whole layout at the scale that shows it inside the view's
+// margins, within the zoom limits. Nothing for an empty world.
+void ShowWholeLayout(View& v, const World& w, const Control& g);
+// Whether anything (a dangling link too) is at path.
+bool PathExists(const std::string& path);
+// Why path can't be read as a regular file (the system's reason, or what is there
+// instead); "" when it can.
+std::string WhyUnreadable(const std::string& path);
+// Why a save may not replace path (the same reasons, or a read-only file); "" when it
+// may, or when nothing is there yet.
+std::string WhyNotReplaceable(const std::string& path);
 // Once per pass: a picture's status kept on screen, a screenshot waiting for its frame,
 // the window title ("*" while changes are unsaved, the layout's name).
 void DesktopStep(App& app);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -416,13 +417,24 @@ int Records(const World& w) {
   return FilledSlots(w.Tracks) + FilledSlots(w.Turnouts) + FilledSlots(w.Trains) + FilledSlots(w.Items);
 }
 
-// Blocks of the data file whose record is not in its slot after the restore.
+std::string Plural(int n, const std::string& one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+
+// Counts the blocks of one kind of the data file against the records the restore put in
+// the (fresh) table, and lists what is missing: by number where the block has one, the
+// rest counted.
 template <typename T, size_t N>
-void ListNotRead(const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks,
-                 const char* kind, std::vector<std::string>& out) {
+void CountRestored(Recovered& r, const SlotTable<T, N>& table, const std::vector<SlotChunk>& blocks,
+                   const char* kind) {
+  const int filled = FilledSlots(table), written = static_cast<int>(blocks.size());
+  r.Read += filled;
+  r.Total += std::max(filled, written);  // a block may hold a record more than its own
+  const int missing = written - filled;
+  int named = 0;
   for (const SlotChunk& b : blocks)
-    if (!SlotAt(table, b.Slot))
-      out.push_back(std::string(kind) + " " + std::to_string(b.Slot));
+    if (named < missing && b.Slot >= 1 && !SlotAt(table, b.Slot))
+      r.NotRead.push_back(std::string(kind) + " " + std::to_string(b.Slot)), ++named;
+  if (named < missing)
+    r.NotRead.push_back(Plural(missing - named, std::string(named ? "other " : "") + kind + " record"));
 }
 
 Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
@@ -432,34 +444,41 @@ Recovered ReadIntoFreshWorld(App& app, const AutosavePair& pair) {
   r.g = app.g;
   r.v = app.v();
   NullUi quiet;
+  // The models the program has (the built-in ones, and those an opened layout brought),
+  // then the pair's, added as any layout's models are.
+  for (size_t i = 0; i < w.Models.size(); ++i)
+    if (app.world.Models[i]) w.Models[i] = std::make_unique<Model>(*app.world.Models[i]);
   if (pair.HasModels) {
-    LoadModelText(w, quiet, pair.Models);  // the bytes the manifest check read
-    r.Total += pair.ModelRecords;
-    r.Read += FilledSlots(w.Models);
-  }
-  if (FilledSlots(w.Models) == 0) {  // the built-in models, so trains and items find theirs
-    for (size_t i = 0; i < w.Models.size(); ++i)
-      if (app.world.Models[i]) w.Models[i] = std::make_unique<Model>(*app.world.Models[i]);
-    r.NotRead.push_back("the models (the built-in ones are used)");
+    World counted;  // the pair's models alone, to count those that can be read
+    counted.Budget = w.Budget;
+    LoadModelText(counted, quiet, pair.Models);
+    const int taken = FilledSlots(counted.Models);
+    r.Read += taken;
+    r.Total += std::max(taken, pair.ModelRecords);
+    if (taken < pair.ModelRecords) r.NotRead.push_back(Plural(pair.ModelRecords - taken, "model"));
+    AddLayout(w, app.log, r.g, r.v, quiet, {kAutosaveModels, &pair.Models}, {});
   }
   std::string rest;
   const Snapshot layout = SplitDataFile(pair.Data, rest);
-  r.Total += static_cast<int>(layout.Tracks.size() + layout.Turnouts.size() + layout.Trains.size() +
-                              layout.Items.size());
   RestoreLayout(w, layout, false);
-  ListNotRead(w.Tracks, layout.Tracks, "Track", r.NotRead);
-  ListNotRead(w.Turnouts, layout.Turnouts, "Turnout", r.NotRead);
-  ListNotRead(w.Trains, layout.Trains, "Train", r.NotRead);
-  ListNotRead(w.Items, layout.Items, "Item", r.NotRead);
+  CountRestored(r, w.Tracks, layout.Tracks, "Track");
+  CountRestored(r, w.Turnouts, layout.Turnouts, "Turnout");
+  CountRestored(r, w.Trains, layout.Trains, "Train");
+  CountRestored(r, w.Items, layout.Items, "Item");
   // The version and the view record, read after the trains they name; records written
   // without their comment line come in here too.
   const int before = Records(w);
-  LoadDataText(w, app.log, r.g, r.v, quiet, rest, kAutosaveData);
+  const LoadSummary others = LoadDataText(w, app.log, r.g, r.v, quiet, rest, kAutosaveData);
   const int added = Records(w) - before;
-  r.Read += before + added;
-  r.Total += added;
+  r.Read += added;
+  r.Total += added + others.Dropped;
+  if (others.Dropped > 0) r.NotRead.push_back(Plural(others.Dropped, "record") + " without a number line");
+  if (!others.HasView) r.NotRead.push_back("the view record");
+  if (pair.Records > r.Total) {  // lost with the end of a file, or a file from another autosave
+    r.NotRead.push_back(Plural(pair.Records - r.Total, "record") + " missing from the files");
+    r.Total = pair.Records;
+  }
   for (const std::string& problem : pair.Problems) r.NotRead.push_back(problem);
-  r.Total = std::max(r.Total, pair.Records);  // records lost with the end of a file
   return r;
 }
 
@@ -494,21 +513,30 @@ void LogRecovery(App& app, const Recovered& r) {
 }
 
 // Moves the pair aside under the old names, so the next autosave cannot overwrite it; an
-// old file the pair has no counterpart for is removed, so no stale half remains.
-void KeepAsOld(App& app, bool restored) {
+// old file the pair has no counterpart for is removed, so no stale half remains. False,
+// logged and on the status line, when a file could not be moved.
+bool KeepAsOld(App& app, bool restored) {
   const std::string& dir = app.g.DataDir;
   const std::pair<const char*, const char*> names[] = {{kAutosaveData, kAutosaveOldData},
                                                        {kAutosaveModels, kAutosaveOldModels},
                                                        {kAutosaveManifest, kAutosaveOldManifest}};
+  std::string failed;  // the first file that stayed, and why
   for (const auto& [name, old] : names) {
-    if (IsRegularFile(dir + name))
-      std::rename((dir + name).c_str(), (dir + old).c_str());
-    else
+    if (!IsRegularFile(dir + name))
       std::remove((dir + old).c_str());
+    else if (std::rename((dir + name).c_str(), (dir + old).c_str()) != 0 && failed.empty())
+      failed = std::string(name) + ": " + std::strerror(errno);
   }
   const std::string oldPair = std::string(kAutosaveOldData) + ", " + kAutosaveOldModels;
+  if (!failed.empty()) {
+    app.log.Line("Unsaved work from last time could not be kept as " + oldPair + " (" + failed + ")" +
+                 (restored ? "; it is restored and autosaved again" : "; the next autosave replaces it"));
+    SetStatus(app.g, "Can't move the autosave aside - " + failed);
+    return false;
+  }
   app.log.Line(restored ? "Restored work kept as " + oldPair + " until the next save"
                         : "Unsaved work from last time kept as " + oldPair);
+  return true;
 }
 
 }  // namespace
@@ -531,9 +559,9 @@ void OfferRecovery(App& app) {
   if (restore) {
     Install(app, r);
     LogRecovery(app, r);
-    app.autosave.RestoredFromOld = true;  // kept until the user saves
   }
-  KeepAsOld(app, restore);
+  // Kept until the user saves; a pair that could not be moved is not the old one.
+  app.autosave.RestoredFromOld = KeepAsOld(app, restore) && restore;
 }
 
 }  // namespace velmora

@@ -316,19 +316,19 @@ void EditorRows(App& app) {
     run();
 }
 
+// Both files are written whatever became of the other; each failure is said on its own.
 void SaveFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Save File?") != "y" || !ConfirmLayoutSave(app)) return;
-  if (SaveDataFile(app.world, app.g, app.v(), ui) && SaveModelFile(app.world, app.g, ui))
-    SavedByUser(app);
+  const bool data = SaveDataFile(app.world, app.g, app.v(), ui);
+  const bool models = SaveModelFile(app.world, app.g, ui);
+  if (data && models) SavedByUser(app);
 }
 
 void LoadFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Appand Tracks to existing Map?") != "y") return;
-  // Models first: items and trains find their models by name.
-  LoadModelFile(app.world, app.g, ui, "trainmod.txt", app.log);
-  LoadDataFile(app.world, app.log, app.g, app.v(), ui, "traindat.txt");
+  AddLayout(app.world, app.log, app.g, app.v(), ui, {"trainmod.txt"}, {"traindat.txt"});
   app.g.Cmd.clear();
 }
 

@@ -183,12 +183,17 @@ class StderrUi : public Ui {
   void ConsoleClear() override { lines_.clear(); }
   void WaitKey() override {
     for (const std::string& line : lines_) Print(line);
+    errors_ += !lines_.empty();
     lines_.clear();
   }
+  // Messages that waited for a key: each is an error (a file that can't be opened, a
+  // malformed number, a model that can't be loaded).
+  int Errors() const { return errors_; }
 
  private:
   static void Print(const std::string& text) { std::fprintf(stderr, "velmora: %s\n", text.c_str()); }
   std::vector<std::string> lines_;
+  int errors_ = 0;
 };
 
 // A train's front point is set by its first step; without a pass, place each train where
@@ -206,17 +211,48 @@ void PlaceTrainsWhereTheyStand(World& w) {
   }
 }
 
+// Every message of the layout's load on stderr. False when the layout could not be read
+// whole: a plan of part of it would pass for the layout.
+bool SayHowTheLayoutLoaded(const App& app, int errors) {
+  const LoadSummary& loaded = app.desktop.Loaded;
+  if (!loaded.Opened) return errors == 0;  // no saved layout: the built-in world
+  const std::string path = app.g.DataDir + "traindat.txt";
+  for (const std::string& problem : loaded.Problems)
+    std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), problem.c_str());
+  if (loaded.ProblemsNotListed > 0)
+    std::fprintf(stderr, "velmora: %s: %d further problems not listed\n", path.c_str(),
+                 loaded.ProblemsNotListed);
+  if (errors > 0 || loaded.Stopped) {
+    std::fprintf(stderr, "velmora: the layout in %s could not be read whole: no plan written\n",
+                 app.g.DataDir.c_str());
+    return false;
+  }
+  if (loaded.Dropped > 0)
+    std::fprintf(stderr, "velmora: %d record%s of %s dropped: the plan shows the rest\n", loaded.Dropped,
+                 loaded.Dropped == 1 ? "" : "s", path.c_str());
+  return true;
+}
+
 }  // namespace
 
 int RunPlanExport(const Options& opt, uint64_t seed) {
+  // Refused before anything is drawn, with the reason: the write itself could only say
+  // that it failed.
+  if (const std::string why = WhyNotReplaceable(opt.ExportPlan); !why.empty()) {
+    std::fprintf(stderr, "velmora: Can't write %s: %s\n", opt.ExportPlan.c_str(), why.c_str());
+    return 1;
+  }
   HeadlessPlatform platform({});
   auto app = std::make_unique<App>(platform, seed);
   app->g.DataDir = opt.DataDir;
-  app->ui = std::make_unique<StderrUi>();
+  auto ui = std::make_unique<StderrUi>();
+  const StderrUi& said = *ui;
+  app->ui = std::move(ui);
   // A saved layout replaces the built-in one (the ini script's maps stay). Autosaved work
   // is left for the next real start, the log for a program running on the same directory.
-  app->desktop.OpenLayout = true;
   if (!Startup(*app, false, false)) return 1;
+  const int before = said.Errors();
+  if (!LoadSavedLayout(*app) || !SayHowTheLayoutLoaded(*app, said.Errors() - before)) return 1;
   PlaceTrainsWhereTheyStand(app->world);
   std::string summary, error;
   if (!ExportPlan(app->world, app->g, opt.ExportPlan, PlanOptionsFor(opt, opt.DataDir), summary, error)) {

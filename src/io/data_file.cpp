@@ -89,6 +89,13 @@ std::string ModelName(const World& w, int32_t model) {
   return w.Models[model]->Name;
 }
 
+// A record read with a model name no model had keeps that name: it is written back as
+// it was read, not as the name of the model drawn in its place.
+template <typename Record>
+std::string RecordModelName(const World& w, const Record& r) {
+  return r.UnknownModel.empty() ? ModelName(w, r.Model) : r.UnknownModel;
+}
+
 std::string TrackName(const TrackSegment* seg) {
   return seg && seg->Track ? seg->Track->Name : std::string();
 }
@@ -182,7 +189,7 @@ void WriteTurnout(Writer& out, const Turnout& t, int slot) {
 void WriteTrain(Writer& out, const World& w, const Train& t, int slot) {
   out.Line("# Train " + to_string(slot));
   out.Line("Train");
-  out.Name(ModelName(w, t.Model));
+  out.Name(RecordModelName(w, t));
   out.Name(TrackName(t.Seg));
   out.Number(t.Size, "Size");
   out.Number(SegmentPlace(t.Seg), "Track Segment");
@@ -196,7 +203,7 @@ void WriteTrain(Writer& out, const World& w, const Train& t, int slot) {
 void WriteItem(Writer& out, const World& w, const Item& item, int slot) {
   out.Line("# Item " + to_string(slot));
   out.Line("place");
-  out.Name(ModelName(w, item.Model));
+  out.Name(RecordModelName(w, item));
   out.Number(item.AX, "AX");
   out.Number(item.AY, "AY");
   out.Number(item.AZ, "AZ");
@@ -262,8 +269,9 @@ struct DataLoad {
   std::string record;  // keyword of the record being read
   bool stop = false;   // an error was counted: no further record is read
   bool statusSet = false;  // an error of this load is on the status line
-  LoadSummary counts;
+  LoadSummary counts;  // what was added, dropped and said
   int records = 0;     // record keywords found
+  int recordLine = 0;  // line of the record's keyword
   int fileSlot = 0;    // the slot the record's "# Train 7" comment line names, 0 none
   std::vector<std::pair<int, int>> trainSlots;  // file slot -> slot taken, per train
 
@@ -271,9 +279,24 @@ struct DataLoad {
     SetStatus(g, text);
     statusSet = true;
   }
+  // Listed for callers without a log, with the line of the record's keyword.
+  // A hostile file of millions of bad records costs a count, not a list.
+  void Problem(const std::string& text, int line = 0) {
+    if (counts.Problems.size() < LoadSummary::kListedProblems)
+      counts.Problems.push_back("line " + to_string(line ? line : recordLine) + ": " + text);
+    else
+      ++counts.ProblemsNotListed;
+  }
+  // A record not added: logged as `logText`, counted and listed as `why`.
+  void Drop(const std::string& logText, const std::string& why) {
+    ++counts.Dropped;
+    log.Line(logText);
+    Problem(why);
+  }
   // An error that ends the load: logged with its line number, shown on the status line.
   void Stop(const std::string& text) {
     log.Line("  " + text + " (line " + to_string(in.LineNumber()) + ")");
+    Problem(text, in.LineNumber());
     Status(text);
     stop = true;
   }
@@ -379,24 +402,24 @@ void LoadTrack(DataLoad& d) {
   std::string desc;
   if (!ReadDescription(d, desc)) return;
   if (FindTrack(d.w, name) != 0) {
-    ++d.counts.Dropped;
-    d.log.Line("Load Track [" + name + "] - a track with this name exists, load stopped.");
-    d.Status("Error while loading - Track with same name exist: " + Printable(name));
+    const std::string error = "Error while loading - Track with same name exist: " + Printable(name);
+    d.Drop("Load Track [" + name + "] - a track with this name exists, load stopped.", error);
+    d.Status(error);
     d.stop = true;
     return;
   }
   int slot = LowestEmptySlot(d.w.Tracks, 1, kMaxSlot);
   if (slot == 0) {
-    ++d.counts.Dropped;
-    d.log.Line("Load Track [" + name + "] - no free track slot, not built.");
+    d.Drop("Load Track [" + name + "] - no free track slot, not built.",
+           "Track " + Printable(name) + " dropped: no free track slot");
     return;
   }
   // Measured before it is built: a few lines of "f9*99" would expand to gigabytes.
   const int64_t expanded = ExpandedLength(desc);
   if (expanded > kMaxExpandedDescription) {
-    ++d.counts.Dropped;
-    d.log.Line("Load Track [" + name + "] - description too long (" + to_string(expanded) +
-               " characters expanded), not built.");
+    d.Drop("Load Track [" + name + "] - description too long (" + to_string(expanded) +
+               " characters expanded), not built.",
+           "Track " + Printable(name) + " dropped: description too long");
     return;
   }
   std::unique_ptr<Track> track = BuildTrack(d.log, name, desc, x, y, z, WrapAngle(angle));
@@ -435,13 +458,14 @@ void PlaceLoadedTurnout(DataLoad& d, int a, int32_t sa, int b, int32_t sb, int32
   TrackSegment* segB = SegmentByNumber(tb, sb);
   // A turnout needs a following segment on both sides to switch.
   if (!segA || !segB || !segA->Next || !segB->Next) {
-    ++d.counts.Dropped;
-    d.log.Line("  Turnout dropped: segment without a following segment");
+    d.Drop("  Turnout dropped: segment without a following segment",
+           "Turnout dropped: segment without a following segment");
     return;
   }
   int slot = PlaceTurnout(d.w, d.log, ta, SegmentOffset(ta, sa), tb, SegmentOffset(tb, sb));
   if (slot < 1 || slot > kMaxSlot || !d.w.Turnouts[slot]) {
-    ++d.counts.Dropped;
+    ++d.counts.Dropped;  // PlaceTurnout logged why
+    d.Problem("Turnout dropped: it can't be placed there (see the log)");
     return;
   }
   ++d.counts.Turnouts;
@@ -461,11 +485,22 @@ void LoadTurnout(DataLoad& d) {
   if (a >= 1 && b >= 1) {
     PlaceLoadedTurnout(d, a, sa, b, sb, state);
   } else {
-    ++d.counts.Dropped;
-    d.log.Line("  Turnout dropped: unknown track");
+    d.Drop("  Turnout dropped: unknown track", "Turnout dropped: unknown track");
   }
   d.log.Line("Load Turnout [" + nameA + ", " + to_string(a) + ", " + to_string(sa) + ", " +
              nameB + ", " + to_string(b) + ", " + to_string(sb) + "] done.");
+}
+
+// A train or item whose model no model has is kept: drawn as model 1 and saved under the
+// name it was read with, so nothing of the file is lost. Logged, counted and listed.
+template <typename Record>
+void KeepUnknownModel(DataLoad& d, Record& r, const char* kind, const std::string& modelName) {
+  r.UnknownModel = modelName;
+  ++d.counts.UnknownModels;
+  const std::string shown = ModelName(d.w, 1).empty() ? "nothing" : ModelName(d.w, 1);
+  d.log.Line("  " + std::string(kind) + " kept: unknown model [" + modelName + "], drawn as " + shown +
+             ", saved with its own name");
+  d.Problem(std::string(kind) + " kept: unknown model " + Printable(modelName) + ", drawn as " + Printable(shown));
 }
 
 // Why a train record cannot be placed, or "" when it can.
@@ -484,8 +519,8 @@ void LoadTrain(DataLoad& d) {
   int32_t control = d.Number();
   if (d.stop) return;
   int track = FindTrack(d.w, trackName);
-  int model = FindModel(d.w, modelName);
-  if (model == 0) model = 1;
+  const bool known = FindModel(d.w, modelName) != 0;
+  const int model = known ? FindModel(d.w, modelName) : 1;
   // A size out of range is brought into it rather than losing the train.
   if (size < 0 || size > kMaxSlot) {
     const int32_t kept = std::clamp<int32_t>(size, 0, kMaxSlot);
@@ -495,12 +530,18 @@ void LoadTrain(DataLoad& d) {
   }
   std::string refusal = TrainRefusal(d, track);
   if (!refusal.empty()) {
-    ++d.counts.Dropped;
-    d.log.Line("Load Train [" + modelName + "] dropped: " + refusal);
+    d.Drop("Load Train [" + modelName + "] dropped: " + refusal, "Train dropped: " + refusal);
   } else {
     int slot = NewTrain(d.w, d.log, track, speed, model, size, d.fileSlot);
     bool placed = slot >= 1 && slot <= kMaxSlot - 1 && d.w.Trains[slot];
-    ++(placed ? d.counts.Trains : d.counts.Dropped);
+    if (placed) {
+      ++d.counts.Trains;
+    } else {
+      ++d.counts.Dropped;  // NewTrain logged why
+      d.Problem("Train dropped: " + std::string(track == 0 ? "unknown track " + Printable(trackName)
+                                                            : "no free train slot"));
+    }
+    if (placed && !known) KeepUnknownModel(d, *d.w.Trains[slot], "Train", modelName);
     if (placed && d.w.Trains[slot]->Seg) {
       Train& t = *d.w.Trains[slot];
       // The segment at that place; a number that names none puts it on the last one.
@@ -522,16 +563,16 @@ void LoadItem(DataLoad& d) {
   for (int i = 0; i < 8; ++i) f[i] = i == 6 ? d.Color() : d.Number();
   if (d.stop) return;
   int slot = LowestEmptySlot(d.w.Items, 1, kMaxSlot);
-  int model = FindModel(d.w, modelName);
-  if (slot >= 1 && slot < kMaxSlot && model != 0) {
-    CreateItem(d.w, d.log, slot, f[0], f[1], f[3], f[4], model, f[6], f[7]);
+  const int model = FindModel(d.w, modelName);
+  if (slot >= 1 && slot < kMaxSlot) {
+    CreateItem(d.w, d.log, slot, f[0], f[1], f[3], f[4], model != 0 ? model : 1, f[6], f[7]);
   }
-  if (slot >= 1 && d.w.Items[slot]) {
+  if (slot >= 1 && slot < kMaxSlot && d.w.Items[slot]) {
     ++d.counts.Items;
+    if (model == 0) KeepUnknownModel(d, *d.w.Items[slot], "Item", modelName);
     KeepFileSlot(d, d.w.Items, slot, kMaxSlot - 1);
   } else {
-    ++d.counts.Dropped;
-    d.log.Line("  Item dropped: " + std::string(model == 0 ? "unknown model" : "no free item slot"));
+    d.Drop("  Item dropped: no free item slot", "Item dropped: no free item slot");
   }
   d.log.Line("Load and placed Item [" + modelName + "] done.");
 }
@@ -554,6 +595,7 @@ void LoadView(DataLoad& d) {
                   // Ctrl, HelpMan, OhdFps
   for (int32_t& value : f) value = d.Number();
   if (d.stop) return;
+  d.counts.HasView = true;
   d.v.Cam = TrainSlot(d, f[0]);
   if (!HoldsTrain(d.w, d.v.Cam)) {
     d.v.Cam = 0;
@@ -611,6 +653,7 @@ void LoadRecords(DataLoad& d) {
     for (const RecordKind& kind : kRecords) {
       if (key != kind.keyword) continue;
       d.record = kind.keyword;
+      d.recordLine = d.in.LineNumber();
       ++d.records;
       d.fileSlot = CommentSlot(comment, kind.keyword);
       kind.load(d);
@@ -726,17 +769,22 @@ void ReadRecords(DataLoad& d) {
   d.Overlong();
 }
 
-// Logs what the load added and, when records were dropped without an error of their
-// own on the status line, sums it up there.
+// Logs what the load added and, when records were dropped or kept with an unknown model
+// without an error of their own on the status line, sums it up there.
 void Summarize(DataLoad& d) {
   const LoadSummary& c = d.counts;
   std::string text = "Loaded: " + Count(c.Tracks, "track") + ", " + Count(c.Turnouts, "turnout") +
                      ", " + Count(c.Trains, "train") + ", " + Count(c.Items, "item");
-  if (c.Dropped > 0) text += " - " + Count(c.Dropped, "record") + " dropped, see trainlog.txt";
+  std::string said;
+  if (c.Dropped > 0) said = Count(c.Dropped, "record") + " dropped";
+  if (c.UnknownModels > 0)
+    said += (said.empty() ? "" : ", ") + Count(c.UnknownModels, "record") + " with an unknown model";
+  if (!said.empty()) text += " - " + said + ", see trainlog.txt";
   d.log.Line(text);
-  if (c.Dropped > 0 && !d.statusSet) SetStatus(d.g, text);
+  if (!said.empty() && !d.statusSet) SetStatus(d.g, text);
   // A binary file, one without line ends or one of NUL bytes yields no record at all.
   if (d.records == 0 && !d.statusSet) {
+    d.counts.Problems.push_back("no records found");
     d.log.Line("No records found in " + d.path);
     SetStatus(d.g, "Error while loading - no records found in " + d.name);
   }
@@ -746,7 +794,7 @@ void Summarize(DataLoad& d) {
 
 LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
                          const std::string& name) {
-  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false, false, {}, 0, 0, {}};
+  DataLoad d{w, log, g, v, ui, name, g.DataDir + name, {}, {}, false, false, {}, 0, 0, 0, {}};
   log.Line("");
   log.Line("LoadDataFile (" + name + ")");
   if (!d.in.Open(d.path)) {
@@ -755,20 +803,25 @@ LoadSummary LoadDataFile(World& w, const Log& log, Control& g, View& v, Ui& ui,
     ui.WaitKey();
     ui.ConsoleClear();
   } else {
+    d.counts.Opened = true;
     ReadRecords(d);
     d.in.Close();
     Summarize(d);
   }
+  d.counts.Stopped = d.stop;
   g.MarkSeg = nullptr;
   return d.counts;
 }
 
-void LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text,
-                  const std::string& name) {
+LoadSummary LoadDataText(World& w, const Log& log, Control& g, View& v, Ui& ui, const std::string& text,
+                         const std::string& name) {
   const std::string path = name.empty() ? "" : g.DataDir + name;
-  DataLoad d{w, log, g, v, ui, name, path, {}, {}, false, false, {}, 0, 0, {}};
-  if (d.in.OpenText(text)) ReadRecords(d);
+  DataLoad d{w, log, g, v, ui, name, path, {}, {}, false, false, {}, 0, 0, 0, {}};
+  d.counts.Opened = d.in.OpenText(text);
+  if (d.counts.Opened) ReadRecords(d);
+  d.counts.Stopped = d.stop;
   g.MarkSeg = nullptr;
+  return d.counts;
 }
 
 }  // namespace velmora

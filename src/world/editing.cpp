@@ -276,6 +276,7 @@ void ChangeItemModel(World& w, const Control& g, int delta) {
   if (delta > 0 && model == 7) model = 1;
   if (delta < 0 && model == 0) model = 6;
   item.Model = static_cast<int32_t>(std::clamp<int64_t>(model, INT32_MIN, INT32_MAX));
+  item.UnknownModel.clear();
 }
 
 }  // namespace velmora

@@ -159,6 +159,8 @@ struct Train {
   int32_t Model = 0;            // locomotive model slot
   uint32_t Control = 0;         // Ctl* bits
   int32_t TargetSpeed = 0;      // shown units set by "speed:" N; 0 = none
+  std::string UnknownModel{};   // the model name a file gave that no model had (drawn as
+                                // Model 1 meanwhile); saved in place of Model's name
 };
 
 struct Item {
@@ -167,6 +169,7 @@ struct Item {
   int32_t Model = 0;
   int32_t Color = 0;               // 0xRRGGBB handed to the model program
   int32_t ScaleType = 0;           // stored and saved only
+  std::string UnknownModel{};      // as Train::UnknownModel; cleared when the model changes
 };
 
 struct Model {
