@@ -15,6 +15,7 @@
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
+#include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
 #include "render/frame.h"
@@ -77,7 +78,11 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   app.g.Ctrl = 0;
   // An opened layout's or a restored view brings its own Ctrl.
   if (app.desktop.OpenLayout) LoadSavedLayout(app);
-  if (offerRecovery) OfferRecovery(app);
+  // The question stands alone: no progress lines, no boxes left by the layout's load.
+  if (offerRecovery && IsRegularFile(app.g.DataDir + kAutosaveData)) {
+    ConsoleClear(app);
+    OfferRecovery(app);
+  }
 
   app.g.WinStart = app.Timer();
   app.g.PassEnd = kNoPassEnded;
@@ -163,8 +168,9 @@ uint64_t SeedOf(const Options& opt) {
                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-int RunApp(Platform& platform, const Options& opt) {
+int RunApp(Platform& platform, const Options& opt, std::shared_ptr<std::string> notice) {
   auto app = std::make_unique<App>(platform, SeedOf(opt));
+  app->desktop.Notice = std::move(notice);
   app->g.DataDir = opt.DataDir;
   app->desktop.OpenLayout = opt.OpenLayout;
   app->desktop.PicturesDir = PicturesDir(opt.DataDir);
@@ -204,8 +210,9 @@ int RunProgram(int argc, char** argv) {
   }
   if (!opt.HasDataDir) opt.DataDir = DefaultDataDir();
   if (!opt.ExportPlan.empty()) return RunPlanExport(opt, SeedOf(opt));
+  auto notice = std::make_shared<std::string>();  // what the window's callbacks have to say
   std::unique_ptr<Platform> platform =
-      opt.Headless ? MakeHeadless(opt, error) : OpenWindow(opt.Scale, error);
+      opt.Headless ? MakeHeadless(opt, error) : OpenWindow(opt.Scale, error, notice);
   if (!platform) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
@@ -214,7 +221,7 @@ int RunProgram(int argc, char** argv) {
     platform = MakeRecordingPlatform(std::move(platform), opt.Record);
     if (!platform) return 2;
   }
-  int status = RunApp(*platform, opt);
+  int status = RunApp(*platform, opt, notice);
   if (auto* headless = dynamic_cast<HeadlessPlatform*>(platform.get()); headless && headless->Failed())
     return 1;
   return status;

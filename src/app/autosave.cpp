@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,10 +169,14 @@ bool WriteText(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
-// The periodic autosave: texts formatted in the pass, written on the worker thread.
-bool WriteAutosave(const std::string& dir, const std::string& data, const std::string& models) {
-  return WriteAutosavePair(
-      dir, [&](std::FILE* f) { return WriteText(f, data); }, [&](std::FILE* f) { return WriteText(f, models); });
+// The periodic autosave: texts formatted in the pass, written on the worker thread. ""
+// when written, else why not (errno is the worker's own).
+std::string WriteAutosave(const std::string& dir, const std::string& data, const std::string& models) {
+  errno = 0;
+  if (WriteAutosavePair(
+          dir, [&](std::FILE* f) { return WriteText(f, data); }, [&](std::FILE* f) { return WriteText(f, models); }))
+    return {};
+  return SaveFailureReason(dir + kAutosaveData);
 }
 
 // The data file text, with a track name still being typed written as it was before: the
@@ -184,13 +189,14 @@ std::string AutosaveDataText(App& app) {
   return text;
 }
 
-void LogAutosave(App& app, bool ok) {
+// `why` is "" when the pair was written.
+void LogAutosave(App& app, const std::string& why) {
   const std::string files = std::string(kAutosaveData) + ", " + kAutosaveModels;
-  if (ok) {
+  if (why.empty()) {
     app.log.Line("Autosave: unsaved work written to " + files);
   } else {
-    app.log.Line("Autosave failed: can't write " + files);
-    SetStatus(app.g, "Autosave failed");
+    app.log.Line("Autosave failed: can't write " + files + ": " + why);
+    SetStatus(app.g, "Autosave failed: can't write " + FullPath(app.g.DataDir + kAutosaveData) + ": " + why);
   }
 }
 
@@ -201,7 +207,7 @@ void LogOutOfMemory(App& app) {
 
 // Collects the result of a background autosave (waiting for it when `wait`).
 void FinishJob(App& app, bool wait) {
-  std::future<bool>& job = app.autosave.Job;
+  std::future<std::string>& job = app.autosave.Job;
   if (!job.valid()) return;
   if (!wait && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   LogAutosave(app, job.get());
@@ -242,6 +248,7 @@ void AutosaveOnExit(App& app) {
   if (!app.undo.Unsaved) return;
   // Streamed into the files: a world too big to format in memory is still written.
   bool ok = false;
+  errno = 0;
   try {
     const std::vector<const Model*> models = TableModels(app.world);
     ok = WriteAutosavePair(
@@ -252,7 +259,7 @@ void AutosaveOnExit(App& app) {
     if (app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
     return;
   }
-  LogAutosave(app, ok);
+  LogAutosave(app, ok ? std::string() : SaveFailureReason(app.g.DataDir + kAutosaveData));
   if (!ok && app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
 }
 

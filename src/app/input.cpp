@@ -319,8 +319,10 @@ void EditorRows(App& app) {
 void SaveFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Save File?") != "y") return;
-  if (SaveDataFile(app.world, app.g, app.v(), ui) && SaveModelFile(app.world, app.g, ui))
+  if (SaveDataFile(app.world, app.g, app.v(), ui) && SaveModelFile(app.world, app.g, ui)) {
     SavedByUser(app);
+    SetStatus(app.g, "Saved: " + FullPath(app.g.DataDir + "traindat.txt") + ", trainmod.txt");
+  }
 }
 
 void LoadFiles(App& app) {
