@@ -159,12 +159,13 @@ TEST(DocsGuide, TheFirstAssistantStopIsTheStationExamplesRedTrain) {
   const auto run = test::RunVelmora("--headless --seed 1 --script " + dir.File("s.txt") + " " + dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
   const std::string saved = test::ReadFile(dir.File("traindat.txt"));
-  const size_t train = saved.find("Train\r\n  Red Train\r\n  Main\r\n");
+  const size_t train = saved.find("# Train 1\r\nTrain\r\n");
   ASSERT_NE(train, std::string::npos) << saved;
-  std::istringstream lines(saved.substr(train));
+  std::istringstream lines(saved.substr(train + 11));
   std::vector<std::string> values;
   for (std::string line; values.size() < 8 && std::getline(lines, line);) values.push_back(line);
   ASSERT_EQ(values.size(), 8u);
+  EXPECT_EQ(values[2], "  Main\r");
   EXPECT_EQ(std::stoi(values[4]), 4) << "segment: the station";
   EXPECT_EQ(std::stoi(values[6]), 0) << "speed";
 }

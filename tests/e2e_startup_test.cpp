@@ -1,6 +1,8 @@
 // Whole-program runs of the real binary: start-up, the log header, screenshots, the end
 // of the program and the command line.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <regex>
 #include <set>
 
