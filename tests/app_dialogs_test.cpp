@@ -356,6 +356,17 @@ TEST(HelpScreenTest, PagesNameEveryKeyRight) {
   for (const char* wrong : {"Cancel stop: Space", "m land map", "M map bitmaps"})
     EXPECT_EQ(all.find(wrong), std::string::npos) << wrong;
   EXPECT_EQ(HelpPages()[0][1], std::string("Velmora V ") + VELMORA_VERSION);
+  // The manual and the guide say the same of the keys the pages had wrong.
+  const std::string manual = test::ReadFile(std::string(VELMORA_SOURCE_DIR) + "/desktop/velmora.6");
+  const std::string guide = test::ReadFile(std::string(VELMORA_SOURCE_DIR) + "/docs/guide.md");
+  for (const char* said : {"grid, map bitmaps, ground patchwork", "stop (s again while it brakes: run on)",
+                           "click a turnout marker", "click and drag an item's corners"})
+    EXPECT_NE(manual.find(said), std::string::npos) << said;
+  for (const char* said : {"| `m` | map bitmaps on / off |", "| `M` | ground pattern on / off |",
+                           "| `s` | stop the controlled train (again: cancel the stop) |",
+                           "| click a turnout marker | switch that turnout |",
+                           "| drag the selected item's second corner | turn and size the item |"})
+    EXPECT_NE(guide.find(said), std::string::npos) << said;
   const std::string source = VELMORA_SOURCE_DIR;
   const std::string version = VELMORA_VERSION;
   EXPECT_NE(test::ReadFile(source + "/desktop/velmora.6").find("\"velmora " + version + "\""), std::string::npos);
