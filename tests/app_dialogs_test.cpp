@@ -6,6 +6,8 @@
 
 #include "app/app.h"
 #include "app_fake_platform.h"
+#include "render/text.h"
+#include "test_support.h"
 #include "world/view.h"
 
 namespace velmora {
@@ -281,28 +283,96 @@ TEST(LineEditorTest, DrawsBoxTextAndCursorIntoTheMainImage) {
 
 // ---------------------------------------------------------------- help page
 
-TEST(HelpScreenTest, PageCoversTheTop464PixelsAndAnyKeyClosesIt) {
+// Whether `line` is drawn in white at (0, y) of img: every pixel of its cells is white
+// exactly where the glyphs are, and the page colour elsewhere.
+bool LineReadsBack(const Image& img, const std::string& line, int y) {
+  Image glyphs(static_cast<int>(6 * line.size()) + 6, 8, 0);
+  DrawText6(glyphs, line, 0, 0, 0xFFFFFF);
+  for (int row = 0; row < 8; ++row)
+    for (int x = 0; x < img.Width; ++x) {
+      const bool ink = x < glyphs.Width && GetPixel(glyphs, x, row) != 0;
+      if (GetPixel(img, x, y + row) != (ink ? 0xFFFFFFu : 0x106010u)) return false;
+    }
+  return true;
+}
+
+// Each page, reached by any key and closed by ESC, shows its lines of the program's own
+// table at 8 pixels apart, within 400 pixels, opaque over what was in the window.
+TEST(HelpScreenTest, EveryPageShowsItsLinesOfTheTableOpaquely) {
+  const std::vector<std::vector<std::string>> pages = HelpPages();
+  ASSERT_GE(pages.size(), 2u);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    ASSERT_EQ(pages[p].size(), kHelpPageLines) << "page " << p + 1 << " holds more than fits";
+    Fixture f;
+    Fill(f.app.window, 0xFF00FF);
+    for (size_t k = 0; k < p; ++k) f.Queue({"x"});
+    f.Queue({"\x1b", "n"});
+    ShowHelpScreen(f.app);
+    EXPECT_EQ(f.platform.keys.size(), 1u) << "ESC closes the page, the next key stays";
+    for (size_t i = 0; i < pages[p].size(); ++i)
+      EXPECT_TRUE(LineReadsBack(f.app.mainImage, pages[p][i], 8 * static_cast<int>(i)))
+          << "page " << p + 1 << " line " << i << ": " << pages[p][i];
+    EXPECT_EQ(GetPixel(f.app.mainImage, 477, 477), 0x106010u);
+    // Copied opaquely into the main view's place (1, 1): nothing of the magenta shows.
+    const Image& shown = f.platform.presented;
+    for (int y = 1; y < 479; y += 7)
+      for (int x = 1; x < 479; x += 7) ASSERT_NE(GetPixel(shown, x, y), 0xFF00FFu) << x << "," << y;
+    EXPECT_EQ(GetPixel(shown, 479, 470), 0xFF00FFu);  // beside the main view: untouched
+  }
+}
+
+TEST(HelpScreenTest, AnyKeyTurnsThePageAndTheLastPageCloses) {
+  const size_t count = HelpPages().size();
   Fixture f;
-  Fill(f.app.window, 0x000000);
-  f.Queue({"\x1b", "n"});
+  for (size_t k = 0; k < count; ++k) f.Queue({"x"});
+  f.Queue({"n"});
   ShowHelpScreen(f.app);
-  EXPECT_EQ(f.platform.keys.size(), 1u) << "one key closes the page";
-  const Image& img = f.app.mainImage;
-  auto rowHasText = [&](int line) {
-    for (int y = 8 * line; y < 8 * line + 8; ++y)
-      for (int x = 0; x < 478; ++x)
-        if (GetPixel(img, x, y) == 0xFFFFFFu) return true;
-    return false;
-  };
-  EXPECT_TRUE(rowHasText(0));   // rule
-  EXPECT_TRUE(rowHasText(56));  // "Quit: ..."
-  EXPECT_FALSE(rowHasText(55));
-  EXPECT_TRUE(rowHasText(57));  // "Undo: ..."
-  EXPECT_FALSE(rowHasText(58));
-  EXPECT_EQ(GetPixel(img, 477, 477), 0x106010u);
-  // Blended at alpha 200 over black: 0x10 -> 12, 0x60 -> 75.
-  EXPECT_EQ(GetPixel(f.platform.presented, 470, 470), 0x0C4B0Cu);
-  EXPECT_EQ(GetPixel(f.platform.presented, 479, 470), 0x000000u);
+  EXPECT_EQ(f.platform.keys.size(), 1u);
+  EXPECT_EQ(f.platform.presents, static_cast<int>(count));
+  EXPECT_TRUE(LineReadsBack(f.app.mainImage, HelpPages().back().back(), 8 * (kHelpPageLines - 1)));
+}
+
+// Every key the dispatch handles, as the pages name it, and wrong old lines gone. The
+// version is the build's own, as the manual, the changelog and the AppStream data say.
+TEST(HelpScreenTest, PagesNameEveryKeyRight) {
+  std::string all;
+  for (const auto& page : HelpPages())
+    for (const std::string& line : page) all += line + "\n";
+  const char* const named[] = {
+      "Cursor keys", "Pg-up/down", "Mouse-wheel", "Watch train: w", "t, center to track",
+      "Press 1..0, TAB, Shift+Tab, Click on locomotive", ",+. for active train, ;+: for all trains",
+      "k+l for active train, K+L for all trains", "u U switch turnout",
+      "Click on a turnout marker", "Autopilot:   a", "beam:        b", "Stop:        s",
+      "Cancel stop: s again", "+ - add / remove a car", "Click on track root", "hold mousbutton and move",
+      "Rotate:      <, >", "Edit:        e", "u turnout, + - cursor, f s l r L R E", "Ins Del segment, 0..9 d digit, Space mark",
+      "i signals, o c open/close the track, e leave", "Input Name:  i", "Ins, at the mouse pointer",
+      "n, on the selected track", "Del, what is selected", "n with nothing selected",
+      "+ - change the model of the selected item", "drag the selected item's first corner",
+      "drag the selected item's second corner", "F1 this page, F2 help panels, F3 overlay",
+      "g (on/off)", "m map bitmaps, M ground patchwork", "d (on/off)", "F save, f load",
+      "p plan of the layout, F12 screenshot", "Alt+Enter full screen, F11", "Ctrl+Z, redo: Ctrl+Y or Ctrl+Shift+Z",
+      "Quit:        ESC, Alt+F4"};
+  for (const char* key : named) EXPECT_NE(all.find(key), std::string::npos) << key;
+  for (const char* wrong : {"Cancel stop: Space", "m land map", "M map bitmaps"})
+    EXPECT_EQ(all.find(wrong), std::string::npos) << wrong;
+  EXPECT_EQ(HelpPages()[0][1], std::string("Velmora V ") + VELMORA_VERSION);
+  // The manual and the guide say the same of the keys the pages had wrong.
+  const std::string manual = test::ReadFile(std::string(VELMORA_SOURCE_DIR) + "/desktop/velmora.6");
+  const std::string guide = test::ReadFile(std::string(VELMORA_SOURCE_DIR) + "/docs/guide.md");
+  for (const char* said : {"grid, map bitmaps, ground patchwork", "stop (s again while it brakes: run on)",
+                           "click a turnout marker", "click and drag an item's corners"})
+    EXPECT_NE(manual.find(said), std::string::npos) << said;
+  for (const char* said : {"| `m` | map bitmaps on / off |", "| `M` | ground pattern on / off |",
+                           "| `s` | stop the controlled train (again: cancel the stop) |",
+                           "| click a turnout marker | switch that turnout |",
+                           "| drag the selected item's second corner | turn and size the item |"})
+    EXPECT_NE(guide.find(said), std::string::npos) << said;
+  const std::string source = VELMORA_SOURCE_DIR;
+  const std::string version = VELMORA_VERSION;
+  EXPECT_NE(test::ReadFile(source + "/desktop/velmora.6").find("\"velmora " + version + "\""), std::string::npos);
+  EXPECT_TRUE(test::ReadFile(source + "/desktop/changelog").starts_with("velmora (" + version + ")"));
+  EXPECT_NE(test::ReadFile(source + "/desktop/org.velmora.Velmora.metainfo.xml").find("<release version=\"" + version + "\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -246,7 +246,8 @@ std::unique_ptr<FakePlatform> LiveProgramSession() {
       {320, {{200, 200, 1, 0}, {}}},
       {340, {{200, 200, 1, 0}, {"\xFF;", "", "", "q"}}},
       {360, {{200, 200, 1, 0}, {"F", "y"}}},
-      {380, {{-1, -1, 1, 0}, {"\x1b"}}},
+      // The save's confirmation names each run's own directory: gone after 100 frames.
+      {480, {{-1, -1, 1, 0}, {"\x1b"}}},
   };
   for (int i = 0; i < 100; ++i) plan[60].keys.push_back("");
   plan[60].keys.push_back("x");

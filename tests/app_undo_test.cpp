@@ -757,6 +757,8 @@ TEST(Autosave, WritesUnsavedChangesEveryTwoMinutesAndSaveRemovesThem) {
 
   f.Key("F");
   EXPECT_FALSE(f.app.undo.Unsaved);
+  EXPECT_EQ(f.app.g.StatusText, "Saved: " + FullPath(f.dir.File("traindat.txt")) + ", trainmod.txt");
+  EXPECT_TRUE(f.app.g.StatusText.find("Saved: /") == 0) << "the full path";
   EXPECT_EQ(test::ReadFile(data), "");
   EXPECT_EQ(test::ReadFile(models), "");
   AutosaveOnExit(f.app);  // saved: nothing written on exit
@@ -776,6 +778,24 @@ TEST(Autosave, NowWritesUnsavedWorkOnce) {
   std::filesystem::remove(data);
   AutosaveNow(f.app);  // the same change again: not written twice
   EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// A periodic autosave that can't be written says so on the status line, with the path and
+// the system's reason, not only in the log.
+TEST(Autosave, AFailedAutosaveSaysWhyOnTheStatusLine) {
+  Fixture f;
+  f.app.g.SelTrack = 1;
+  f.Key("<");
+  f.app.g.DataDir = f.dir.File("gone/");
+  f.app.autosave.LastTime = 0;
+  f.platform.clock = 120;
+  AutosaveTick(f.app);
+  ASSERT_TRUE(f.app.autosave.Job.valid());
+  f.app.autosave.Job.wait();
+  AutosaveTick(f.app);  // collects the job
+  EXPECT_EQ(f.app.g.StatusText,
+            "Autosave failed: can't write " + f.dir.File("gone/autosave.traindat.txt") + ": No such file or directory");
+  EXPECT_GT(f.app.g.StatusTime, 0);
 }
 
 // A name being typed (here another track's) is autosaved as it was before the rename,

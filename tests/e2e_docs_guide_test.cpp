@@ -147,6 +147,29 @@ TEST(DocsGuide, TheGuidesStationDataFileLoadsAsTheGuideDescribes) {
   EXPECT_NE(log.find("Loaded: 2 tracks, 2 turnouts, 1 train, 0 items\r\n"), std::string::npos) << log;
 }
 
+// Step 3 of "The first ten minutes": a copy of the station example opened, `1`, and the
+// Red Train stands in the station (segment 4 of Main) within about half a minute of
+// passes; saved afterwards to read where it stands.
+TEST(DocsGuide, TheFirstAssistantStopIsTheStationExamplesRedTrain) {
+  const std::string guide = test::ReadFile(kSource + "/docs/guide.md");
+  ASSERT_NE(guide.find("`build/velmora ~/station`) and press `1`: train 1, the Red Train"), std::string::npos);
+  test::TempDir dir;
+  fs::copy(kSource + "/examples/station", dir.Path(), fs::copy_options::recursive);
+  test::WriteFile(dir.File("s.txt"), "key 1\npass 3500\nkey F\nkey y\npass 1\nkey Esc\npass 1\n");
+  const auto run = test::RunVelmora("--headless --seed 1 --script " + dir.File("s.txt") + " " + dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  const std::string saved = test::ReadFile(dir.File("traindat.txt"));
+  const size_t train = saved.find("# Train 1\r\nTrain\r\n");
+  ASSERT_NE(train, std::string::npos) << saved;
+  std::istringstream lines(saved.substr(train + 11));
+  std::vector<std::string> values;
+  for (std::string line; values.size() < 8 && std::getline(lines, line);) values.push_back(line);
+  ASSERT_EQ(values.size(), 8u);
+  EXPECT_EQ(values[2], "  Main\r");
+  EXPECT_EQ(std::stoi(values[4]), 4) << "segment: the station";
+  EXPECT_EQ(std::stoi(values[6]), 0) << "speed";
+}
+
 std::vector<std::string> PngNames(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir))

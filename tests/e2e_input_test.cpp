@@ -262,10 +262,10 @@ TEST(E2eDialogs, EscInADialogAndOnTheHelpPageDoesNotEndTheProgram) {
       "key g\npass 2\n" + std::string(kSaveAndQuit));
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   Image help = s.Shot("help.bmp");
-  EXPECT_TRUE(Shows(help, "Velmora V 0.34", Ink::Blended));
-  EXPECT_TRUE(Shows(help, "Quit:        ESC, Alt+F4", Ink::Blended));
-  EXPECT_TRUE(Shows(help, "Select:      Press 1..0, TAB, Shift+Tab, Click on locomotive",
-                    Ink::Blended));
+  // The first page, opaque: its text is pure white.
+  EXPECT_TRUE(Shows(help, "Velmora V 0.34"));
+  EXPECT_TRUE(Shows(help, "Cancel stop: s again, while the train brakes"));
+  EXPECT_TRUE(Shows(help, "Select:      Press 1..0, TAB, Shift+Tab, Click on locomotive"));
   EXPECT_EQ(LineAfter(s.Saved(), "\nview\n", 4), "-1");  // "g" after both ESCs: grid on
 }
 

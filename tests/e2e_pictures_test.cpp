@@ -9,6 +9,7 @@
 
 #include "io/data_file.h"
 #include "io/model_file.h"
+#include "e2e_layout.h"
 #include "test_support.h"
 #include "world_test_util.h"
 
@@ -171,19 +172,36 @@ TEST(PictureKeysTest, ScreenshotsShowNoBannerWhichStaysFourSeconds) {
   WriteFile(dir.File("s.txt"), "pass 2\nkey F12\npass 3\nkey F12\npass 3\nkey p\npass 3\nkey F12\npass 370\n"
                                    "screenshot " + dir.File("at-3.7s.png") + "\npass 60\n"
                                    "screenshot " + dir.File("at-4.3s.png") + "\n"
-                                   "key F12\npass 3\nkey F1\nkey F12\nkey x\npass 2\n");
+                                   "key F12\npass 3\nkey F1\nkey F12\nkey Esc\npass 2\n");
   test::RunResult r = RunVelmora("--headless --seed 3 --script " + dir.File("s.txt") + " --data-dir " + dir.Path());
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   for (const char* shot : {"screenshot-001.png", "screenshot-002.png", "screenshot-003.png"})
     EXPECT_LT(BannerPixels(PngPixels(dir.File(shot))), 100) << shot;
   EXPECT_GT(BannerPixels(PngPixels(dir.File("at-3.7s.png"))), 4000);
   EXPECT_LT(BannerPixels(PngPixels(dir.File("at-4.3s.png"))), 100);
-  // F12 on the help page saves the page; "x" then closes it. The page is blended over the
-  // last frame, drawn again without the banner of the screenshot just before.
+  // F12 on the help page saves the page; ESC then closes it. The page covers the main view
+  // and the banner of the screenshot just before.
   const std::vector<uint8_t> page = PngPixels(dir.File("screenshot-005.png"));
   ASSERT_EQ(page.size(), 640u * 480u * 3u);
-  EXPECT_LT(BannerPixels(page, 0x105914), 100);  // the page at alpha 200 over the banner
+  EXPECT_LT(BannerPixels(page), 100);
+  EXPECT_EQ(BannerPixels(page, 0x106010) + BannerPixels(page, 0xFFFFFF), 20 * 400);
   EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot-006.png")));
+}
+
+// An error on the status line stays when F12 is pressed: the screenshot shows it. Only a
+// picture's own confirmation is left out of the next picture.
+TEST(PictureKeysTest, F12KeepsAnErrorOnTheStatusLine) {
+  TempDir dir;
+  WriteFile(dir.File("trainini.txt"), "# empty\r\n");
+  WriteFile(dir.File("trainmod.txt"), "# no models\r\n");
+  WriteFile(dir.File("traindat.txt"), test::kLayout);
+  // The second load stops at the first track: "Error while loading - Track with same name".
+  WriteFile(dir.File("s.txt"), "pass 2\nkey f\nkey y\npass 2\nkey f\nkey y\npass 2\nkey F12\npass 3\n"
+                               "key F12\npass 3\n");
+  test::RunResult r = RunVelmora("--headless --seed 3 --script " + dir.File("s.txt") + " --data-dir " + dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_GT(BannerPixels(PngPixels(dir.File("screenshot-001.png"))), 4000) << "the error is in the picture";
+  EXPECT_LT(BannerPixels(PngPixels(dir.File("screenshot-002.png"))), 100) << "the confirmation is not";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Whole-program runs of the real binary: start-up, the log header, screenshots, the end
 // of the program and the command line.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -240,8 +242,18 @@ TEST(UserPlacesTest, PicturesFolderAndSettingsFile) {
   TempDir dir;
   const std::string path = dir.File("deep/velmora/settings.txt");
   EXPECT_EQ(LoadSettings(path).Shown, Scaling::Whole);  // no file yet
-  ASSERT_TRUE(SaveSettings(path, Settings{Scaling::Fill}));
+  std::string why;
+  ASSERT_TRUE(SaveSettings(path, Settings{Scaling::Fill}, why)) << why;
   EXPECT_EQ(LoadSettings(path).Shown, Scaling::Fill);
+  // A failure gives the system's reason: a file where the directory should be, a path.
+  WriteFile(dir.File("plain"), "");
+  EXPECT_FALSE(SaveSettings(dir.File("plain/velmora/settings.txt"), Settings{}, why));
+  EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+  std::filesystem::create_directories(dir.File("taken/velmora/settings.txt"));
+  EXPECT_FALSE(SaveSettings(dir.File("taken/velmora/settings.txt"), Settings{}, why));
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_FALSE(SaveSettings("", Settings{}, why));
+  EXPECT_NE(why.find("HOME"), std::string::npos) << why;
   WriteFile(path, "scaling sideways\r\nnoise\n");
   EXPECT_EQ(LoadSettings(path).Shown, Scaling::Whole);
   EXPECT_EQ(LoadSettings(dir.Path()).Shown, Scaling::Whole);  // a directory

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "e2e_layout.h"
+#include "platform/bmp.h"
+#include "platform/image.h"
 #include "test_support.h"
 
 namespace velmora {
@@ -100,6 +102,27 @@ TEST(EndToEndUndo, EscAfterAnEditLeavesAutosaveAndYesRestoresIt) {
   EXPECT_EQ(d.Read("traindat.txt"), autosaved);  // the view record's Ctrl included
   EXPECT_FALSE(d.Exists("autosave.traindat.txt"));
   EXPECT_FALSE(d.Exists("autosave.trainmod.txt"));
+}
+
+// The question stands alone in the window: no start-up progress lines, no boxes left over
+// from loading the opened layout (each load box was wider than the question's).
+TEST(EndToEndUndo, TheRestoreQuestionStandsAlone) {
+  DataDir d;
+  ASSERT_EQ(d.Run(std::string(kLoadLayout) + kSelectNorth + "key <\npass 2\nkey Esc\npass 1\n").ExitCode, 0);
+  ASSERT_TRUE(d.Exists("autosave.traindat.txt"));
+  test::WriteFile(d.Path() + "/q.txt", "screenshot " + d.Path() + "/q.bmp\nkey n\npass 1\nkey Esc\npass 1\n");
+  ASSERT_EQ(test::RunVelmora("--headless --seed 7 --script " + d.Path() + "/q.txt " + d.Path()).ExitCode, 0);
+  Image shot(640, 480, 0);
+  ASSERT_TRUE(LoadBmpInto(d.Path() + "/q.bmp", shot));
+  int white = 0, stray = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inBox = x >= 120 && x < 360 && y >= 215 && y < 265;
+      if (inBox) white += GetPixel(shot, x, y) == 0xFFFFFFu;
+      else stray += GetPixel(shot, x, y) != 0x204020u;
+    }
+  EXPECT_GT(white, 500) << "the question is shown";
+  EXPECT_EQ(stray, 0) << "nothing else is";
 }
 
 TEST(EndToEndUndo, NoKeepsTheAutosaveFilesUnderTheOldNames) {

@@ -295,6 +295,67 @@ TEST_F(HudFixture, StatusMessageLastsOneHundredMainViewFrames) {
   EXPECT_EQ(Diff(img, want), "");
 }
 
+// Long messages keep their start and their end: broken at a space, split inside a word,
+// or cut in the middle of their longest word (a path) or of the whole, never beyond 69.
+TEST(StatusLinesTest, LongMessagesKeepTheirStartAndEnd) {
+  const std::string path(200, 'p');
+  const std::string words = [] {
+    std::string t;
+    for (int i = 0; i < 40; ++i) t += "word" + std::to_string(i) + " ";
+    return t + "end";
+  }();
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;  // empty: checked by start, end and "..." below
+    std::string start = "", end = "";
+  } cases[] = {
+      {"Hello", {"Hello"}},
+      {"", {""}},
+      {"Loaded: 11 tracks, 14 turnouts, 7 trains, 14 items - 1 record dropped, see trainlog.txt",
+       {"Loaded: 11 tracks, 14 turnouts, 7 trains, 14", "items - 1 record dropped, see trainlog.txt"}},
+      {"Plan saved: /home/u/Pictures/Velmora/plan-001.pdf (1:10000 on A4, 1 page)",
+       {"Plan saved: /home/u/Pictures/Velmora/plan-001.pdf", "(1:10000 on A4, 1 page)"}},
+      {std::string(100, 'x'), {std::string(69, 'x'), std::string(31, 'x')}},
+      {"Can't save /" + path + "/screenshot-001.png: Permission denied", {}, "Can't save /pp",
+       "pp/screenshot-001.png: Permission denied"},
+      {words, {}, "word0 word1 ", " word39 end"},
+      {std::string(300, ' '), {}, "  ", "  "},
+  };
+  for (const Case& c : cases) {
+    const StatusLines lines(c.text, 69);
+    ASSERT_GE(lines.Count(), 1) << c.text;
+    ASSERT_LE(lines.Count(), 2) << c.text;
+    std::vector<std::string> got;
+    for (int i = 0; i < lines.Count(); ++i) {
+      got.emplace_back(lines.Line(i));
+      EXPECT_LE(got.back().size(), 69u) << c.text;
+    }
+    if (!c.lines.empty()) {
+      EXPECT_EQ(got, c.lines) << c.text;
+      continue;
+    }
+    ASSERT_EQ(got.size(), 2u) << c.text;
+    EXPECT_TRUE(got[0].starts_with(c.start)) << got[0];
+    // Broken at a space, or split where the first line is full.
+    EXPECT_TRUE((got[0] + " " + got[1]).ends_with(c.end) || (got[0] + got[1]).ends_with(c.end)) << got[1];
+    EXPECT_NE((got[0] + got[1]).find("..."), std::string::npos) << c.text;
+  }
+}
+
+// Two lines in the box, each centred, 12 pixels apart; the box as for one line.
+TEST_F(HudFixture, StatusMessageOfTwoLinesShowsWhole) {
+  SetStatus(g, "Plan saved: /home/u/Pictures/Velmora/plan-001.pdf (1:10000 on A4, 1 page)");
+  Fill(img, kBackground);
+  DrawStatus(img, g, v);
+  const Image want = Reference([&](Image& r) {
+    Fill(r, kBackground);
+    FillBox(r, 32, 223, 448, 259, kPanel);
+    DrawText6(r, "Plan saved: /home/u/Pictures/Velmora/plan-001.pdf", (478 - 6 * 49) / 2, 231, 0xFFFFFF);
+    DrawText6(r, "(1:10000 on A4, 1 page)", (478 - 6 * 23) / 2, 243, 0xFFFFFF);
+  });
+  EXPECT_EQ(Diff(img, want), "");
+}
+
 TEST_F(HudFixture, DebugOverlay) {
   g.MouseX = 239;
   g.MouseY = 100;

@@ -17,6 +17,7 @@
 #include "app/timing.h"
 #include "io/ini_script.h"
 #include "models/builders.h"
+#include "platform/files.h"
 #include "platform/headless_platform.h"
 #include "platform/recorder.h"
 #include "render/frame.h"
@@ -123,7 +124,11 @@ bool Startup(App& app, bool offerRecovery, bool writeLog) {
   app.g.Ctrl = 0;
   // An opened layout's or a restored view brings its own Ctrl.
   if (app.desktop.OpenLayout && !LoadSavedLayout(app)) return false;
-  if (offerRecovery) OfferRecovery(app);
+  // The question stands alone: no progress lines, no boxes left by the layout's load.
+  if (offerRecovery && IsRegularFile(app.g.DataDir + kAutosaveData)) {
+    ConsoleClear(app);
+    OfferRecovery(app);
+  }
   SeeDataDirFiles(app);
 
   app.g.WinStart = app.Timer();
@@ -216,8 +221,9 @@ uint64_t SeedOf(const Options& opt) {
 
 }  // namespace
 
-int RunApp(Platform& platform, const Options& opt) {
+int RunApp(Platform& platform, const Options& opt, std::shared_ptr<std::string> notice) {
   auto app = std::make_unique<App>(platform, SeedOf(opt));
+  if (notice) app->desktop.Notice = std::move(notice);
   app->g.DataDir = opt.DataDir;
   app->desktop.OpenLayout = opt.OpenLayout;
   app->desktop.PicturesDir = PicturesDir(opt.DataDir);
@@ -264,8 +270,9 @@ int RunProgram(int argc, char** argv) {
   }
   if (!opt.HasDataDir) opt.DataDir = DefaultDataDir();
   if (!opt.ExportPlan.empty()) return RunPlanExport(opt, SeedOf(opt));
+  auto notice = std::make_shared<std::string>();  // what the window's callbacks have to say
   std::unique_ptr<Platform> platform =
-      opt.Headless ? MakeHeadless(opt, error) : OpenWindow(opt.Scale, error);
+      opt.Headless ? MakeHeadless(opt, error) : OpenWindow(opt.Scale, error, notice);
   if (!platform) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
@@ -274,7 +281,7 @@ int RunProgram(int argc, char** argv) {
     platform = MakeRecordingPlatform(std::move(platform), opt.Record);
     if (!platform) return 2;
   }
-  int status = RunApp(*platform, opt);
+  int status = RunApp(*platform, opt, notice);
   if (auto* headless = dynamic_cast<HeadlessPlatform*>(platform.get()); headless && headless->Failed())
     return 1;
   return status;

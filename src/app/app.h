@@ -61,6 +61,9 @@ struct DesktopState {
   int Screenshot = 0;           // F12: 1 pressed, 2 waiting for a frame without the status
   std::string Title;            // the window title last set
   bool TitleUnsaved = false;    // the unsaved mark in Title
+  // Set by the window backend's callbacks (a settings file that can't be written),
+  // shown on the status line by DesktopStep and emptied.
+  std::shared_ptr<std::string> Notice = std::make_shared<std::string>();
 };
 
 struct App {
@@ -121,8 +124,9 @@ void CatchEndSignals();
 
 struct Options;
 // Start-up, the main loop and the exit autosave on `platform`, with the end signals
-// caught; the exit status.
-int RunApp(Platform& platform, const Options& opt);
+// caught; the exit status. `notice` is where the window's own callbacks leave a message
+// for the status line (a settings file that could not be written).
+int RunApp(Platform& platform, const Options& opt, std::shared_ptr<std::string> notice = nullptr);
 
 // Called before anything but the frame draws on the window during a pass (a box, the
 // console, the help page): a main view drawn into the window this pass moves into
@@ -170,6 +174,11 @@ Track* TrackBeingRenamed(App& app);
 void CancelRename(App& app);
 
 // [SECTION] Help screen (app/help_screen.cpp)
+// Lines of a help page, the last one saying which page it is: 8 pixels each, 400 in all.
+inline constexpr size_t kHelpPageLines = 50;
+// The text of the help pages, line by line, as ShowHelpScreen draws them.
+std::vector<std::vector<std::string>> HelpPages();
+// F1: the first help page; any key shows the next, ESC or the last page's key closes it.
 void ShowHelpScreen(App& app);
 
 // [SECTION] Desktop (app/desktop.cpp)
@@ -211,6 +220,8 @@ std::string WindowTitle(const std::string& dataDir, bool unsaved);
 
 // [SECTION] Pictures (app/pictures.cpp)
 struct Options;
+// A file as messages name it: its absolute path (path itself when that can't be had).
+std::string FullPath(const std::string& path);
 // "prefix-NNN.png" with the lowest NNN (001..999) free in dir (and "prefix-NNN" + alsoFree
 // when given); "" when all are taken.
 std::string FreePictureName(const std::string& dir, const std::string& prefix, const char* alsoFree = nullptr);

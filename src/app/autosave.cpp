@@ -171,10 +171,14 @@ bool WriteText(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
-// The periodic autosave: texts formatted in the pass, written on the worker thread.
-bool WriteAutosave(const std::string& dir, const std::string& data, const std::string& models) {
-  return WriteAutosavePair(
-      dir, [&](std::FILE* f) { return WriteText(f, data); }, [&](std::FILE* f) { return WriteText(f, models); });
+// The periodic autosave: texts formatted in the pass, written on the worker thread. ""
+// when written, else why not (errno is the worker's own).
+std::string WriteAutosave(const std::string& dir, const std::string& data, const std::string& models) {
+  errno = 0;
+  if (WriteAutosavePair(
+          dir, [&](std::FILE* f) { return WriteText(f, data); }, [&](std::FILE* f) { return WriteText(f, models); }))
+    return {};
+  return SaveFailureReason(dir + kAutosaveData);
 }
 
 // The data file text, with a track name still being typed written as it was before: the
@@ -187,13 +191,14 @@ std::string AutosaveDataText(App& app) {
   return text;
 }
 
-void LogAutosave(App& app, bool ok) {
+// `why` is "" when the pair was written.
+void LogAutosave(App& app, const std::string& why) {
   const std::string files = std::string(kAutosaveData) + ", " + kAutosaveModels;
-  if (ok) {
+  if (why.empty()) {
     app.log.Line("Autosave: unsaved work written to " + files);
   } else {
-    app.log.Line("Autosave failed: can't write " + files);
-    SetStatus(app.g, "Autosave failed");
+    app.log.Line("Autosave failed: can't write " + files + ": " + why);
+    SetStatus(app.g, "Autosave failed: can't write " + FullPath(app.g.DataDir + kAutosaveData) + ": " + why);
   }
 }
 
@@ -240,12 +245,12 @@ void WriteAside(App& app, const std::function<bool(std::FILE*)>& data,
 
 // Collects the result of a background autosave (waiting for it when `wait`).
 void FinishJob(App& app, bool wait) {
-  std::future<bool>& job = app.autosave.Job;
+  std::future<std::string>& job = app.autosave.Job;
   if (!job.valid()) return;
   if (!wait && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  const bool ok = job.get();
-  if (ok) WrotePair(app);
-  LogAutosave(app, ok);
+  const std::string why = job.get();
+  if (why.empty()) WrotePair(app);
+  LogAutosave(app, why);
 }
 
 // Removes files of the data directory this copy may remove: its own, unchanged since it
@@ -308,9 +313,10 @@ void AutosaveNow(App& app) {
   NullUi cannotAsk("n");
   if (!ConfirmReplace(app.known, cannotAsk, PairPaths(app))) return;
   try {
-    const bool ok = WriteAutosave(app.g.DataDir, AutosaveDataText(app), ModelFileText(TableModels(app.world)));
-    if (ok) WrotePair(app);
-    LogAutosave(app, ok);
+    const std::string why =
+        WriteAutosave(app.g.DataDir, AutosaveDataText(app), ModelFileText(TableModels(app.world)));
+    if (why.empty()) WrotePair(app);
+    LogAutosave(app, why);
   } catch (const std::bad_alloc&) {
     LogOutOfMemory(app);
   }
@@ -323,6 +329,7 @@ void AutosaveOnExit(App& app) {
   if (!app.undo.Unsaved) return;
   const bool ownPair = MayWritePair(app);
   bool ok = false;
+  errno = 0;
   try {
     if (!ownPair) {
       const std::vector<const Model*> models = TableModels(app.world);
@@ -337,7 +344,7 @@ void AutosaveOnExit(App& app) {
     return;
   }
   if (ok) WrotePair(app);
-  LogAutosave(app, ok);
+  LogAutosave(app, ok ? std::string() : SaveFailureReason(app.g.DataDir + kAutosaveData));
   if (!ok && app.ui) ReportSaveError(*app.ui, app.g.DataDir + kAutosaveData);
 }
 

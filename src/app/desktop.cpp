@@ -150,6 +150,10 @@ std::string WindowTitle(const std::string& dataDir, bool unsaved) {
 void DesktopStep(App& app) {
   PicturesStep(app);
   DesktopState& d = app.desktop;
+  if (!d.Notice->empty()) {
+    SetStatus(app.g, *d.Notice);
+    d.Notice->clear();
+  }
   if (!d.Title.empty() && d.TitleUnsaved == app.undo.Unsaved) return;
   d.TitleUnsaved = app.undo.Unsaved;
   d.Title = WindowTitle(app.g.DataDir, d.TitleUnsaved);

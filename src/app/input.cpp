@@ -322,7 +322,10 @@ void SaveFiles(App& app) {
   if (ui.AskYesNo("Save File?") != "y" || !ConfirmLayoutSave(app)) return;
   const bool data = SaveDataFile(app.world, app.g, app.v(), ui);
   const bool models = SaveModelFile(app.world, app.g, ui);
-  if (data && models) SavedByUser(app);
+  if (data && models) {
+    SavedByUser(app);
+    SetStatus(app.g, "Saved: " + FullPath(app.g.DataDir + "traindat.txt") + ", trainmod.txt");
+  }
 }
 
 void LoadFiles(App& app) {

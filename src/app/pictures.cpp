@@ -5,6 +5,7 @@
 // [SECTION] Keys: plan and screenshot
 // [SECTION] --export-plan
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/options.h"
 #include "io/data_file.h"
 #include "io/model_file.h"
+#include "io/safe_file.h"
 #include "plan/export.h"
 #include "platform/bmp.h"
 #include "platform/capabilities.h"
@@ -62,11 +64,17 @@ PlanOptions PlanOptionsFor(const Options& opt, const std::string& dataDir) {
 
 // [SECTION] Keys
 
+std::string FullPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
+  return ec ? path : full.string();
+}
+
 namespace {
 
 constexpr double kPictureStatusSeconds = 4.0;  // program time a picture's path stays shown
 
-// The status line names the file by its full path and keeps it for kPictureStatusSeconds.
+// A picture's confirmation, kept on the status line for kPictureStatusSeconds.
 void PictureStatus(App& app, const std::string& text) {
   SetStatus(app.g, text);
   app.desktop.HeldStatus = text;
@@ -78,7 +86,7 @@ bool MakePicturesDir(App& app) {
   std::error_code ec;
   std::filesystem::create_directories(app.desktop.PicturesDir, ec);
   if (!ec) return true;
-  SetStatus(app.g, "Can't make " + app.desktop.PicturesDir + ": " + ec.message());
+  SetStatus(app.g, "Can't make " + FullPath(app.desktop.PicturesDir) + ": " + ec.message());
   return false;
 }
 
@@ -104,9 +112,7 @@ void SavePlanKey(App& app) {
     SetStatus(g, error);
     return;
   }
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(pdf, ec).lexically_normal();
-  PictureStatus(app, "Plan saved: " + full.string() + " (" + summary + ")");
+  PictureStatus(app, "Plan saved: " + FullPath(pdf) + " (" + summary + ")");
 }
 
 namespace {
@@ -122,13 +128,15 @@ void TakeScreenshot(App& app) {
 
 }  // namespace
 
-// The status goes at once, so the frame the screenshot is taken from shows none. A
-// screenshot still waiting takes this pass's frame, which was drawn without it.
+// An earlier picture's confirmation goes at once, so the frame the screenshot is taken
+// from does not show it; any other status (an error, say) stays, on screen and in the
+// picture. A screenshot still waiting takes this pass's frame.
 void ScreenshotKey(App& app) {
-  if (app.desktop.Screenshot == 2 && app.g.Render == 1) TakeScreenshot(app);
-  app.g.StatusTime = 0;
-  app.desktop.HeldUntil = 0;
-  app.desktop.Screenshot = 1;
+  DesktopState& d = app.desktop;
+  if (d.Screenshot == 2 && app.g.Render == 1) TakeScreenshot(app);
+  if (d.HeldUntil > 0 && app.g.StatusText == d.HeldStatus) app.g.StatusTime = 0;
+  d.HeldUntil = 0;
+  d.Screenshot = 1;
 }
 
 void SaveScreenshot(App& app, const Image& shot) {
@@ -139,11 +147,12 @@ void SaveScreenshot(App& app, const Image& shot) {
     SetStatus(g, "No free screenshot number");
     return;
   }
-  const std::string path = app.desktop.PicturesDir + name;
+  const std::string path = FullPath(app.desktop.PicturesDir + name);
+  errno = 0;
   if (SavePng(path, shot))
     PictureStatus(app, "Screenshot saved: " + path);
   else
-    SetStatus(g, "Can't save " + path);
+    SetStatus(g, "Can't save " + path + ": " + SaveFailureReason(path));
 }
 
 void PicturesStep(App& app) {

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,24 +40,37 @@ Settings LoadSettings(const std::string& path) {
   return s;
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings) {
-  if (path.empty()) return false;
+bool SaveSettings(const std::string& path, const Settings& settings, std::string& why) {
+  if (path.empty()) {
+    why = "neither XDG_CONFIG_HOME nor HOME is an absolute path";
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) return false;
-  return ReplaceFile(path, std::string("scaling ") + (settings.Shown == Scaling::Fill ? "fill" : "whole") + "\n");
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  errno = 0;
+  if (ReplaceFile(path, std::string("scaling ") + (settings.Shown == Scaling::Fill ? "fill" : "whole") + "\n"))
+    return true;
+  why = SaveFailureReason(path);
+  return false;
 }
 
-std::unique_ptr<Platform> OpenWindow(int scale, std::string& error) {
+std::unique_ptr<Platform> OpenWindow(int scale, std::string& error, std::shared_ptr<std::string> notice) {
   const std::string path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   WindowOptions o;
   o.Scale = scale;
   o.Shown = LoadSettings(path).Shown;
   o.Icon = DrawAppIcon(64);
-  o.ScalingChanged = [path](Scaling shown) {
+  o.ScalingChanged = [path, notice](Scaling shown) {
     Settings s = LoadSettings(path);
     s.Shown = shown;
-    if (!SaveSettings(path, s)) std::fprintf(stderr, "velmora: can't write the settings file %s\n", path.c_str());
+    std::string why;
+    if (SaveSettings(path, s, why)) return;
+    *notice = "Can't write the settings file" + (path.empty() ? std::string() : " " + path) + ": " + why;
+    std::fprintf(stderr, "velmora: %s\n", notice->c_str());
   };
   return MakeSdlPlatform(o, error);
 }

@@ -130,7 +130,8 @@ void RedoLast(App& app);
 struct Autosave {
   double LastTime = 0;         // timer at the last periodic autosave (or the start)
   int64_t WrittenChanges = 0;  // UndoHistory::Changes written by the last autosave
-  std::future<bool> Job;       // a periodic autosave being written in the background
+  std::future<std::string> Job;  // a periodic autosave being written in the background:
+                                 // "" once written, else the system's reason why not
   bool RestoredFromOld = false;  // the pair restored at start-up waits as autosave-old.*
 };
 

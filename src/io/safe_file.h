@@ -55,6 +55,10 @@ bool ConfirmReplace(const KnownFiles& known, Ui& ui, const std::vector<std::stri
 // WriteFileSafely with a finished content.
 bool ReplaceFile(const std::string& path, const std::string& content);
 
+// Why a save of path just failed, in the system's words: errno as the failed save left it
+// (clear errno before saving; call on the thread that saved), else what stands at path.
+std::string SaveFailureReason(const std::string& path);
+
 // "Error - Can't save file " + path on a cleared console, a key press, console cleared.
 void ReportSaveError(Ui& ui, const std::string& path);
 

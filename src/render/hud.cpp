@@ -312,12 +312,82 @@ void DrawOverlayLines(Image& target, const World& w, const Control& g, const Vie
   Text(target, l, 0, 8);
 }
 
+StatusLines::StatusLines(std::string_view text, size_t width) : width_(std::clamp<size_t>(width, 8, kMaxWidth)) {
+  if (Break(text)) return;
+  // Split inside a word: nothing lost.
+  if (text.size() <= 2 * width_) {
+    text_ = text.data();
+    start_[1] = length_[0] = width_;
+    length_[1] = text.size() - width_;
+    count_ = 2;
+    return;
+  }
+  // The longest word loses its middle, as little as lets the text break at its spaces.
+  size_t wordFrom = 0, wordTo = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end - at > wordTo - wordFrom) wordFrom = at, wordTo = end;
+    at = end + 1;
+  }
+  const size_t word = wordTo - wordFrom, others = text.size() - word;
+  if (word >= 7 && others + 9 <= 2 * width_ + 1) {
+    for (size_t keep = std::min(word - 1, 2 * width_ + 1 - 3 - others); keep >= 6; --keep) {
+      if (Compose(text, wordFrom + keep / 2, wordTo - (keep - keep / 2)) && Break({buffer_, others + keep + 3}))
+        return;
+    }
+  }
+  // The middle of the whole text goes: the first line ends with "...", the second is the end.
+  Compose(text, width_ - 3, text.size() - width_);
+  text_ = buffer_;
+  start_[1] = length_[0] = width_;
+  length_[1] = width_;
+  count_ = 2;
+}
+
+// text as one line, or two broken at the space nearest the middle that lets both fit.
+bool StatusLines::Break(std::string_view text) {
+  text_ = text.data();
+  if (text.size() <= width_) {
+    length_[0] = text.size();
+    count_ = 1;
+    return true;
+  }
+  size_t space = std::string_view::npos, longer = text.size();
+  for (size_t at = text.size() - std::min(text.size(), width_ + 1); at <= width_ && at < text.size(); ++at) {
+    const size_t longest = std::max(at, text.size() - at - 1);
+    if (text[at] == ' ' && longest < longer) space = at, longer = longest;
+  }
+  if (space == std::string_view::npos) return false;
+  length_[0] = space;
+  start_[1] = space + 1;
+  length_[1] = text.size() - space - 1;
+  count_ = 2;
+  return true;
+}
+
+// text[0, cutFrom) + "..." + text[cutTo, end) into buffer_; false when it does not fit.
+bool StatusLines::Compose(std::string_view text, size_t cutFrom, size_t cutTo) {
+  const size_t tail = text.size() - cutTo;
+  if (cutFrom + 3 + tail > sizeof buffer_) return false;
+  std::copy_n(text.data(), cutFrom, buffer_);
+  std::copy_n("...", 3, buffer_ + cutFrom);
+  std::copy_n(text.data() + cutTo, tail, buffer_ + cutFrom + 3);
+  return true;
+}
+
 void DrawStatus(Image& target, Control& g, const View& v) {
   if (g.StatusTime <= 0) return;
   g.StatusTime -= 1;
-  FillBox(target, 32, v.SizeY / 2.0 - 16, v.SizeX - 30, v.SizeY / 2.0 + 20, kPanel);
-  const double len = static_cast<double>(g.StatusText.size());
-  Text(target, g.StatusText, RoundHalfEven((v.SizeX - 6 * len) / 2), RoundHalfEven(v.SizeY / 2.0));
+  const double top = v.SizeY / 2.0 - 16, bottom = v.SizeY / 2.0 + 20;
+  FillBox(target, 32, top, v.SizeX - 30, bottom, kPanel);
+  // As many characters as the box holds: 69 in the 478-pixel view.
+  const StatusLines lines(g.StatusText, static_cast<size_t>(std::max(v.SizeX - 62, 0)) / 6);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string_view line = lines.Line(i);
+    // One line in the middle; two 12 pixels apart, in the middle of the box.
+    const double y = lines.Count() == 1 ? v.SizeY / 2.0 : (top + bottom) / 2 - 10 + 12 * i;
+    Text(target, line, RoundHalfEven((v.SizeX - 6 * static_cast<double>(line.size())) / 2), RoundHalfEven(y));
+  }
 }
 
 // [SECTION] Debug overlay

@@ -32,6 +32,34 @@ void DrawHelpPanels(Image& target, const World& w, const Control& g, const View&
 void DrawEditorPanel(Image& target, const World& w, const Control& g, const View& v, HudText& text);
 void DrawOverlayLines(Image& target, const World& w, const Control& g, const View& v, HudText& text);
 void DrawDebugOverlay(Image& target, const World& w, const Control& g, const View& v, HudText& text);
+
+// The status message laid out in at most two lines of a given width, without allocating:
+// one line when it fits, else broken at a space; a text that cannot be broken so is split
+// inside a word, and one longer than both lines loses the middle of its longest word (a
+// path, mostly) or else its own middle, shown as "...". Its start and end always show.
+class StatusLines {
+ public:
+  static constexpr size_t kMaxWidth = 160;  // characters of a line at most
+
+  StatusLines(std::string_view text, size_t width);
+  StatusLines(const StatusLines&) = delete;  // the lines may point into buffer_
+  StatusLines& operator=(const StatusLines&) = delete;
+  int Count() const { return count_; }
+  std::string_view Line(int i) const { return {text_ + start_[i], length_[i]}; }
+
+ private:
+  bool Break(std::string_view text);
+  bool Compose(std::string_view text, size_t cutFrom, size_t cutTo);
+
+  size_t width_;
+  const char* text_ = nullptr;  // the message itself, or buffer_ when it was cut
+  size_t start_[2] = {0, 0}, length_[2] = {0, 0};
+  int count_ = 0;
+  char buffer_[2 * kMaxWidth + 1];
+};
+
+// The box in the middle of the view with StatusLines of g.StatusText, while g.StatusTime
+// lasts (counted down here).
 void DrawStatus(Image& target, Control& g, const View& v);
 
 }  // namespace velmora
