@@ -109,8 +109,10 @@ TEST(OpenLayoutTest, EveryExampleOpensWholeWithItsTrainsAndItemsDrawn) {
     EXPECT_EQ(plan.ExitCode, 0) << plan.Err;
     EXPECT_EQ(plan.Err, "");
     // The plan the guide shows for the example (drawn alike by make_docs): trains and items.
-    for (const auto& colors : {c.trains, c.items})
-      for (uint32_t color : colors) EXPECT_GT(CountColor(shipped.File("plan.png"), color), 20) << std::hex << color;
+    // At 640 pixels a locomotive is a few pixels, most of them blended with its edges, so a
+    // train counts from 4 pixels of its own colour (none without it).
+    for (uint32_t color : c.trains) EXPECT_GT(CountColor(shipped.File("plan.png"), color), 3) << std::hex << color;
+    for (uint32_t color : c.items) EXPECT_GT(CountColor(shipped.File("plan.png"), color), 20) << std::hex << color;
 
     // Standing trains, so that two saves of one world are alike to the byte.
     for (const TempDir* d : {&opened, &loaded}) {
