@@ -8,6 +8,11 @@
 //   item 1, a House, point A at (340, 140), point B at (360, 140)
 #pragma once
 
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
 namespace velmora::test {
 
 inline const char* kLayout =
@@ -28,5 +33,23 @@ inline const char* kLoadLayout =
     "key f\nkey y\npass 3\n";      // "Appand Tracks to existing Map?"
 
 inline const char* kSaveAndQuit = "key F\nkey y\npass 2\nkey Esc\npass 1\n";
+
+// A temporary data directory holding the layout above as its saved layout, an ini script
+// without maps and a model file without models.
+class LayoutDir {
+ public:
+  LayoutDir() {
+    WriteFile(dir_.File("trainini.txt"), "# no maps\r\n");
+    WriteFile(dir_.File("traindat.txt"), kLayout);
+    WriteFile(dir_.File("trainmod.txt"), "# no models\r\n");
+  }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  std::string Read(const std::string& name) const { return ReadFile(dir_.File(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
+
+ private:
+  TempDir dir_;
+};
 
 }  // namespace velmora::test

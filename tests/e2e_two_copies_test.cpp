@@ -21,17 +21,8 @@ namespace {
 using test::kLayout;
 using test::kLoadLayout;
 
-class DataDir {
+class DataDir : public test::LayoutDir {
  public:
-  DataDir() {
-    test::WriteFile(dir_.File("trainini.txt"), "# no maps\r\n");
-    test::WriteFile(dir_.File("traindat.txt"), kLayout);
-    test::WriteFile(dir_.File("trainmod.txt"), "# no models\r\n");
-  }
-  std::string File(const std::string& name) const { return dir_.File(name); }
-  std::string Read(const std::string& name) const { return test::ReadFile(dir_.File(name)); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
-
   // Starts the program on `script`; it has reached its long last pass once `marker`
   // (a screenshot the script takes) exists. -1 when it did not get there.
   pid_t Start(const std::string& name, const std::string& script) {
@@ -39,7 +30,7 @@ class DataDir {
     test::WriteFile(path, script + "screenshot " + marker + "\npass 100000000\n");
     const pid_t pid = fork();
     if (pid == 0) {
-      const std::string dir = dir_.Path();
+      const std::string dir = Path();
       execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--seed", "7", "--data-dir", dir.c_str(), "--script",
             path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -47,9 +38,6 @@ class DataDir {
     for (int i = 0; i < 6000 && pid > 0 && !std::filesystem::exists(marker); ++i) usleep(10000);
     return std::filesystem::exists(marker) ? pid : -1;
   }
-
- private:
-  test::TempDir dir_;
 };
 
 // A copy started by DataDir::Start, killed when the test stops early.

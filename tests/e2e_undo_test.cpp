@@ -24,24 +24,12 @@ using test::kSaveAndQuit;
 
 const char* kSelectNorth = "mouse 140 240 1\npass 1\nmouse 140 240 0\npass 1\n";
 
-class DataDir {
+class DataDir : public test::LayoutDir {
  public:
-  DataDir() {
-    test::WriteFile(dir_.File("trainini.txt"), "# no maps\r\n");
-    test::WriteFile(dir_.File("traindat.txt"), kLayout);
-    test::WriteFile(dir_.File("trainmod.txt"), "# no models\r\n");
-  }
   test::RunResult Run(const std::string& script) {
-    test::WriteFile(dir_.File("script.txt"), script);
-    return test::RunVelmora("--headless --seed 7 --data-dir " + dir_.Path() + " --script " +
-                            dir_.File("script.txt"));
+    test::WriteFile(File("script.txt"), script);
+    return test::RunVelmora("--headless --seed 7 --data-dir " + Path() + " --script " + File("script.txt"));
   }
-  std::string Path() const { return dir_.Path(); }
-  std::string Read(const std::string& name) const { return test::ReadFile(dir_.File(name)); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
-
- private:
-  test::TempDir dir_;
 };
 
 // A saved data file without its view record (the editor's cursor moves the view).
