@@ -282,5 +282,31 @@ TEST(SaveKeyTest, TheModelFileIsWrittenWhenTheDataFileCannotBe) {
   EXPECT_GT(CountColor(dir.File("shot.png"), 0x000080, 0, 0, 640, 16), 100);  // "Error - Can't save file ..."
 }
 
+
+// A layout whose load stopped (here at a second track named like the first) is not saved
+// over without a second question: what the load left out would be gone with the file.
+TEST(SaveKeyTest, ALayoutReadInPartIsReplacedOnlyWhenTheUserSaysSo) {
+  const std::string track = "track\r\n  North\r\n  1000000000\r\n  1000000000\r\n  0\r\n  0\r\n  ffff\r\ntrackend\r\n";
+  const std::string layout = track + track;
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    TempDir dir;
+    WriteFile(dir.File("trainini.txt"), "");
+    WriteFile(dir.File("traindat.txt"), layout);
+    // Enter answers the load's error; then F, y and the answer to the second question.
+    WriteFile(dir.File("s.txt"), "key Enter\npass 2\nkey F\nkey y\npass 1\nscreenshot " + dir.File("shot.png") +
+                                     "\nkey " + answer + "\npass 2\n");
+    ASSERT_EQ(RunVelmora("--headless --seed 1 --script " + dir.File("s.txt") + " " + dir.Path()).ExitCode, 0);
+    EXPECT_GT(CountColor(dir.File("shot.png"), 0x303030, 120, 200, 360, 280), 8000);  // the question's box
+    const std::string saved = ReadFile(dir.File("traindat.txt"));
+    if (std::string(answer) == "n") {
+      EXPECT_EQ(saved, layout);
+    } else {
+      EXPECT_NE(saved, layout);
+      EXPECT_NE(saved.find("North"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

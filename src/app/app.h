@@ -54,6 +54,9 @@ struct LineEditor {
 struct DesktopState {
   bool OpenLayout = false;      // start-up loads the data directory's saved layout
   LoadSummary Loaded;           // what that load read (set by LoadSavedLayout)
+  // The opened layout's file lost records on the way in (a stopped load, dropped records):
+  // F asks before saving over it. Set by LoadSavedLayout, cleared once the file is written.
+  bool PartlyRead = false;
   std::string OpenError;        // why the saved layout can't be read; the program ends
   std::string PicturesDir;      // where "p" and F12 write; set by RunProgram, ends with '/'
   std::string HeldStatus;       // a picture's status text, kept on screen until HeldUntil

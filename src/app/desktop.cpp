@@ -122,6 +122,7 @@ bool LoadSavedLayout(App& app) {
     app.desktop.Loaded = AddLayout(app.world, app.log, g, app.v(), *app.ui, {"trainmod.txt", nullptr, true},
                                    {"traindat.txt"});
     g.SelTrack = g.SelItem = g.EditTrack = 0;
+    app.desktop.PartlyRead = app.desktop.Loaded.Stopped || app.desktop.Loaded.Dropped > 0;
     if (app.desktop.Loaded.Opened) return true;
     why = WhyUnreadable(path);  // it went between the look and the load, which said so
   }

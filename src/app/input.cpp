@@ -320,8 +320,13 @@ void EditorRows(App& app) {
 void SaveFiles(App& app) {
   Ui& ui = UiOf(app);
   if (ui.AskYesNo("Save File?") != "y" || !ConfirmLayoutSave(app)) return;
+  // What the load left out of the opened layout would be gone with the file.
+  if (app.desktop.PartlyRead &&
+      ui.AskYesNo("traindat.txt was not read whole (see trainlog.txt). Replace it?") != "y")
+    return;
   const bool data = SaveDataFile(app.world, app.g, app.v(), ui);
   const bool models = SaveModelFile(app.world, app.g, ui);
+  if (data) app.desktop.PartlyRead = false;
   if (data && models) {
     SavedByUser(app);
     SetStatus(app.g, "Saved: " + FullPath(app.g.DataDir + "traindat.txt") + ", trainmod.txt");
