@@ -17,7 +17,7 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/world/*.cpp src/s
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/(main|cairo_painter|pdf)\\.cpp$")
 add_library(velmora_web STATIC ${WEB_SOURCES})
 target_include_directories(velmora_web PUBLIC src "${VELMORA_WEB_DEPS}/include" "${VELMORA_WEB_DEPS}/include/SDL2")
-target_compile_definitions(velmora_web PUBLIC VELMORA_CAIRO=0)
+target_compile_definitions(velmora_web PUBLIC VELMORA_CAIRO=0 VELMORA_VERSION="${PROJECT_VERSION}")
 target_link_libraries(velmora_web PUBLIC "${VELMORA_WEB_DEPS}/lib/libSDL2.a" "${VELMORA_WEB_DEPS}/lib/libpng16.a"
                       "${VELMORA_WEB_DEPS}/lib/libz.a")
 
