@@ -9,8 +9,11 @@
 set(VELMORA_WEB_DEPS "${CMAKE_BINARY_DIR}/deps" CACHE PATH "SDL2, libpng and zlib built for the browser")
 set(VELMORA_SITE "${CMAKE_BINARY_DIR}/site")
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# 128-bit SIMD (node and every current browser have it): the pixel fills and copies that
+# take most of a pass run four pixels at a time, as they do on the desktop. Integer
+# lanes and IEEE lanes give the same pixels as the desktop build.
+add_compile_options(-fexceptions -msimd128)
+add_link_options(-fexceptions -msimd128)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/world/*.cpp src/sim/*.cpp
      src/render/*.cpp src/plan/*.cpp src/models/*.cpp src/io/*.cpp src/app/*.cpp)

@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
+#include "platform/pause_clock.h"
 #include "platform/window_fit.h"
 
 #include <algorithm>
@@ -164,7 +166,17 @@ class SdlPlatform : public Platform {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
   }
+#ifdef __EMSCRIPTEN__
+  // The page's sleeps wake late (see PauseClock); the overrun comes off the next pauses.
+  void Sleep(int ms) override {
+    if (const auto sleep = pauses_.Begin(Timer(), ms)) {
+      emscripten_sleep(static_cast<unsigned>(*sleep));
+      pauses_.End(Timer());
+    }
+  }
+#else
   void Sleep(int ms) override { SDL_Delay(static_cast<Uint32>(std::max(ms, 0))); }
+#endif
 
  private:
   static bool Fail(std::string& error) {
@@ -370,6 +382,10 @@ class SdlPlatform : public Platform {
   }
 
   std::function<void()> hidden_;  // set by WhenHidden (browser only)
+#ifdef __EMSCRIPTEN__
+  // Overruns made up to the longest pause between passes; a sleep at least every frame.
+  PauseClock pauses_{0.010, 0.016};
+#endif
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
