@@ -95,6 +95,11 @@ class SdlPlatform : public Platform {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return Fail(error);
     const int scale = o.Scale > 0 ? o.Scale : DesktopScale();
     scaling_ = o.Shown;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas (to fill the page, or in whole steps by its own F11) and
+    // SDL keeps the canvas's pixels at that size: the picture fills them.
+    scaling_ = Scaling::Fill;
+#endif
     scalingChanged_ = o.ScalingChanged;
     window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth * scale, kWindowHeight * scale, SDL_WINDOW_RESIZABLE);

@@ -132,10 +132,28 @@ async function main() {
     fs.mkdirSync(downloads);
     const cdp = await page.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-    await page.setViewport({ width: 640, height: 480 });
+    // The page opens on a large screen (the picture fills it, not in whole steps), the
+    // bench's on 640 x 480.
+    await page.setViewport(bench ? { width: 640, height: 480 } : { width: 1000, height: 900 });
     const t0 = Date.now();
     await page.goto(url + (bench ? '?record' : ''));
     await until('the program', () => page.evaluate(() => window.velmoraStarted !== undefined));
+    const canvasBox = async () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [Math.round(r.width), Math.round(r.height)];
+    });
+    if (!bench) {
+      // Once the program has opened its window, the picture still fills the page's width.
+      await until('the window', () => page.evaluate(() => window.velmora !== undefined));
+      await sleep(1500);
+      const [w, h] = await canvasBox();
+      const big = decodePng(Buffer.from(await (await page.$('#canvas')).screenshot({ encoding: 'binary', captureBeyondViewport: false })));
+      // Filled to its edges: the main view's grass at the corner, not a border around it.
+      const green = (x, y) => big.rgb[(y * big.width + x) * 3 + 1];
+      const corner = green(5, 5) + green(5, big.height - 60);  // the main view, the key panel
+      check(w === 1000 && h === 750 && corner !== 0, `the picture fills a 1000 pixel wide page (${w} x ${h}, corner ${corner.toString(16)})`);
+      await page.setViewport({ width: 640, height: 480 });
+    }
     // The canvas exactly 640 x 480 CSS pixels: the bar's height on top.
     const bar = await page.evaluate(() => document.getElementById('bar').offsetHeight);
     await page.setViewport({ width: 640, height: 480 + bar });
