@@ -3,21 +3,49 @@
 # emscripten compiler, into OUT (default build-web/deps): OUT/include and OUT/lib. The
 # sources are fetched once (apt-get source) into OUT/src; a library already built is kept.
 set -euo pipefail
+shopt -s inherit_errexit  # a failure inside \$(...) ends the script too
 OUT=$(realpath -m "${1:-build-web/deps}")
 JOBS=${JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 mkdir -p "$OUT/src" "$OUT/lib" "$OUT/include" "$OUT/obj"
 cd "$OUT/src"
 
-# Debian's source of one package, unpacked with its patches; prints the directory.
+# The package's source versions apt knows, newest first.
+versions() {
+  local vs=() i j t
+  mapfile -t vs < <(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -u)
+  for ((i = 0; i < ${#vs[@]}; i++)); do
+    for ((j = i + 1; j < ${#vs[@]}; j++)); do
+      if dpkg --compare-versions "${vs[j]}" gt "${vs[i]}"; then t=${vs[i]}; vs[i]=${vs[j]}; vs[j]=$t; fi
+    done
+  done
+  printf '%s\n' "${vs[@]}"
+}
+
+# Debian's source of one package, unpacked with its patches; prints the directory. The
+# newest version whose source a mirror serves is taken: a mirror may lack a security
+# update's source (404) while it has the release's.
 unpack() {
-  local pkg=$1 dir
-  if ! ls -d "$pkg"-*/ >/dev/null 2>&1 && ! ls "$pkg"_*.dsc >/dev/null 2>&1; then
-    apt-get source --download-only "$pkg" >&2
+  local pkg=$1 dsc="" v dir
+  dsc=$(ls "$pkg"_*.dsc 2>/dev/null | head -n1 || true)
+  if [ -z "$dsc" ]; then
+    for v in $(versions "$pkg"); do
+      if apt-get source --download-only "$pkg=$v" >&2 && [ -f "${pkg}_${v#*:}.dsc" ]; then
+        dsc=${pkg}_${v#*:}.dsc
+        echo "Using the source of $pkg $v" >&2
+        break
+      fi
+      rm -f "${pkg}_${v#*:}.dsc"
+      echo "The source of $pkg $v could not be fetched; trying an older one" >&2
+    done
+    if [ -z "$dsc" ]; then
+      echo "No source of $pkg could be fetched: is there a deb-src entry (tools/web/apt_sources.sh)?" >&2
+      return 1
+    fi
   fi
   dir=$(ls -d */ 2>/dev/null | grep -E "^(lib)?${2}-" | head -n1 || true)
   if [ -z "$dir" ]; then
-    dpkg-source -x "$(ls "$pkg"_*.dsc | head -n1)" >&2
+    dpkg-source -x "$dsc" >&2
     dir=$(ls -d */ | grep -E "^(lib)?${2}-" | head -n1)
   fi
   echo "$OUT/src/${dir%/}"
