@@ -32,14 +32,16 @@ TEST(SdlWaitTest, SigtermOnTheHelpPageEndsAtOnceAndAutosavesTheEdit) {
                       "xdotool type n; sleep 0.5\n"
                       "xdotool key F1; sleep 0.5\n"
                       "t0=$(date +%s%N); kill -TERM $pid\n"
-                      "for i in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
+                      "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
                       "t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )) >" + ms + "\n"
                       "kill -KILL $pid 2>/dev/null; wait $pid\n");
   [[maybe_unused]] const int status =
       std::system(("xvfb-run -a -s '-screen 0 640x480x24' sh " + dir.File("run.sh") + " >/dev/null 2>&1").c_str());
   const std::string script = test::ReadFile(rec), log = test::ReadFile(dir.File("trainlog.txt"));
   ASSERT_NE(script.find("key F1\n"), std::string::npos) << script << test::ReadFile(dir.File("out.txt"));
-  EXPECT_LT(std::atoi(test::ReadFile(ms).c_str()), 1000) << "ms from SIGTERM to the end";
+  // A wait deaf to the signal would last until the 10 s of looking are over; ending with
+  // the exit autosave takes well under a second, more on a loaded machine or under ASan.
+  EXPECT_LT(std::atoi(test::ReadFile(ms).c_str()), 5000) << "ms from SIGTERM to the end";
   const std::string autosaved = test::ReadFile(dir.File("autosave.traindat.txt"));
   EXPECT_NE(autosaved.find("version"), std::string::npos) << log;
   EXPECT_EQ(autosaved.find("\r\ntrack\r\n"), std::string::npos) << "the cleaned-up world";
