@@ -96,6 +96,9 @@ class SdlPlatform : public Platform {
     const int scale = o.Scale > 0 ? o.Scale : DesktopScale();
     scaling_ = o.Shown;
 #ifdef __EMSCRIPTEN__
+    // SDL would hand the page back to the browser after every present, with a sleep of 0 ms
+    // that a browser stretches to 4 ms or more; the pause after each pass does that already.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     // The page sizes the canvas (to fill the page, or in whole steps by its own F11) and
     // SDL keeps the canvas's pixels at that size: the picture fills them.
     scaling_ = Scaling::Fill;
@@ -140,6 +143,12 @@ class SdlPlatform : public Platform {
     Pump();
     SDL_UpdateTexture(texture_, nullptr, window.Pixels.data(), window.Pitch);
     Show();
+#ifdef __EMSCRIPTEN__
+    if (!presented_) {  // the page times its load by this
+      presented_ = true;
+      EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    }
+#endif
   }
 
   std::string ReadKey(bool modal) override {
@@ -390,6 +399,7 @@ class SdlPlatform : public Platform {
 #ifdef __EMSCRIPTEN__
   // Overruns made up to the longest pause between passes; a sleep at least every frame.
   PauseClock pauses_{0.010, 0.016};
+  bool presented_ = false;
 #endif
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
