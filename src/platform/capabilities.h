@@ -1,6 +1,7 @@
 // What the surroundings of a build offer, decided here once. The desktop build has all of
-// it; the browser build (emscripten, one thread, its own C++ library) goes without some,
-// and the code that cares asks for the capability by name.
+// it; the browser builds (emscripten: the page with one thread, node with a pool of
+// threads; its own C++ library) go without some, and the code that cares asks for the
+// capability by name.
 #pragma once
 
 #include <future>
@@ -8,19 +9,29 @@
 
 namespace velmora {
 
-// Threads beside the main one. Without them the autosave is written and the side views
-// are drawn on the main thread, in the same order and with the same result.
+// Threads beside the main one. Without them the side views are drawn on the main thread,
+// in the same order and with the same result.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kThreads = false;
 #else
 inline constexpr bool kThreads = true;
 #endif
 
-// Runs f(args...) on a thread of its own where there are threads; else here, before
-// returning. Either way the future gives the result (ready at once without threads).
+// A thread started for a single job (RunBeside). Emscripten's threads come from a pool
+// made at start, and a finished thread returns to it only once the main thread goes back
+// to the event loop, which the program does not do while it runs: there such jobs run in
+// place, and the pool holds the side views' one long-lived thread.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kThreadPerJob = false;
+#else
+inline constexpr bool kThreadPerJob = kThreads;
+#endif
+
+// Runs f(args...) on a thread of its own where a build starts one per job; else here,
+// before returning. Either way the future gives the result (ready at once without one).
 template <typename F, typename... Args>
 auto RunBeside(F&& f, Args&&... args) {
-  if constexpr (kThreads) {
+  if constexpr (kThreadPerJob) {
     return std::async(std::launch::async, std::forward<F>(f), std::forward<Args>(args)...);
   } else {
     auto job = std::async(std::launch::deferred, std::forward<F>(f), std::forward<Args>(args)...);

@@ -1,5 +1,7 @@
 #include "render/side_worker.h"
 
+#include <system_error>
+
 #include "platform/capabilities.h"
 
 namespace velmora {
@@ -19,7 +21,13 @@ SideWorker::~SideWorker() {
 
 void SideWorker::Start(void (*job)(void*), void* arg, bool beside) {
   // Started with the first job, beside or not: a frame that first hands off allocates nothing.
-  if (threaded_ && !thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+  if (threaded_ && !thread_.joinable()) {
+    try {
+      thread_ = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+      threaded_ = false;  // no thread to be had: the jobs run here from now on
+    }
+  }
   if (!threaded_ || !beside) {
     try {
       job(arg);

@@ -2,13 +2,24 @@
 # Builds SDL2, zlib and libpng for the browser from Debian's source packages, with the
 # emscripten compiler, into OUT (default build-web/deps): OUT/include and OUT/lib. The
 # sources are fetched once (apt-get source) into OUT/src; a library already built is kept.
+# `build_deps.sh OUT threads` builds them for a program with threads (shared memory:
+# every object must be compiled for it), with SDL's pthread parts. VELMORA_DEPS_SRC names
+# another build's OUT/src to take the sources from.
 set -euo pipefail
 shopt -s inherit_errexit  # a failure inside \$(...) ends the script too
 OUT=$(realpath -m "${1:-build-web/deps}")
+FLAVOUR=${2:-}
+CFLAGS=(-O2)
+SDL_THREADS=src/thread/generic/*.c
+if [ "$FLAVOUR" = threads ]; then
+  CFLAGS+=(-pthread)
+  SDL_THREADS="src/thread/pthread/*.c"
+fi
 JOBS=${JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-mkdir -p "$OUT/src" "$OUT/lib" "$OUT/include" "$OUT/obj"
-cd "$OUT/src"
+SRC=$(realpath -m "${VELMORA_DEPS_SRC:-$OUT/src}")
+mkdir -p "$SRC" "$OUT/lib" "$OUT/include" "$OUT/obj"
+cd "$SRC"
 
 # The package's source versions apt knows, newest first.
 versions() {
@@ -48,14 +59,14 @@ unpack() {
     dpkg-source -x "$dsc" >&2
     dir=$(ls -d */ | grep -E "^(lib)?${2}-" | head -n1)
   fi
-  echo "$OUT/src/${dir%/}"
+  echo "$SRC/${dir%/}"
 }
 
 # Compiles the C files given on stdin into OUT/obj/NAME and archives them as OUT/lib/libNAME.a.
 archive() {
   local name=$1; shift
   mkdir -p "$OUT/obj/$name"
-  xargs -P "$JOBS" -I{} sh -c 'f="{}"; o="'"$OUT/obj/$name"'/$(echo "$f" | tr / _).o"; emcc -O2 '"$*"' -c "$f" -o "$o"'
+  xargs -P "$JOBS" -I{} sh -c 'f="{}"; o="'"$OUT/obj/$name"'/$(echo "$f" | tr / _).o"; emcc '"${CFLAGS[*]} $*"' -c "$f" -o "$o"'
   rm -f "$OUT/lib/lib$name.a"
   emar rcs "$OUT/lib/lib$name.a" "$OUT/obj/$name"/*.o
 }
@@ -85,7 +96,7 @@ if [ ! -f "$OUT/lib/libSDL2.a" ]; then
      src/loadso/dlopen/*.c src/locale/*.c src/locale/emscripten/*.c src/misc/*.c src/misc/emscripten/*.c \
      src/power/*.c src/power/emscripten/*.c src/render/*.c src/render/opengles2/*.c \
      src/render/software/*.c src/sensor/*.c src/sensor/dummy/*.c src/stdlib/*.c src/thread/*.c \
-     src/thread/generic/*.c src/timer/*.c src/timer/unix/*.c src/video/*.c src/video/emscripten/*.c \
+     $SDL_THREADS src/timer/*.c src/timer/unix/*.c src/video/*.c src/video/emscripten/*.c \
      src/video/yuv2rgb/*.c src/libm/*.c | sed "s|^|$src/|") |
     archive SDL2 -I"$src/include" -Wno-everything
   mkdir -p "$OUT/include/SDL2"
