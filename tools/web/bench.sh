@@ -57,6 +57,6 @@ NODE_PATH=$root/build-web/npm/node_modules node tools/web/page_test.js build-web
 cat "$work/page.json"
 node -e '
   const p = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")), d = +process.argv[2], s = +process.argv[3];
-  console.log(`load to first frame: ${p.firstFrameMs} ms`);
+  console.log(`load to first frame: ${p.firstFrameMs} ms (first seen in a screenshot after ${p.firstShotMs} ms)`);
   console.log(`passes per second: page ${(p.passes / s).toFixed(1)}, desktop window ${(d / s).toFixed(1)}` +
               ` (page/desktop ${(p.passes / d).toFixed(3)})`);' "$work/page.json" "$desktop" "$SECONDS_SHOWN"

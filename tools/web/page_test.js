@@ -174,10 +174,17 @@ async function main() {
       await until('the end page', () => page.evaluate(() => window.velmoraEnded === true));
       const passes = await page.evaluate(() => window.velmora.FS.readFile('/data/record.txt', { encoding: 'utf8' })
         .split('\n').reduce((n, line) => n + (line.startsWith('pass ') ? +line.slice(5) : 0), 0));
-      console.log(JSON.stringify({ firstFrameMs: firstFrame, passes }));
+      // The program's first picture as the page timed it (ms since the page was opened),
+      // and as the screenshots above first saw it (their own cost and 100 ms steps included).
+      const handed = await page.evaluate(() => window.velmoraFirstFrame);
+      const steps = await page.evaluate(() => ({ ...window.velmoraTimes, started: window.velmoraStarted }));
+      for (const k of Object.keys(steps)) steps[k] = Math.round(steps[k]);
+      console.log(JSON.stringify({ firstFrameMs: Math.round(handed), firstShotMs: firstFrame, steps, passes }));
       return;
     }
     check(firstFrame > 0, `first frame after ${firstFrame} ms`);
+    const handed = await page.evaluate(() => window.velmoraFirstFrame);
+    check(handed > 0 && handed < firstFrame + 1000, `the page timed the first picture (${Math.round(handed)} ms)`);
 
     // The HUD's key panel and mouse panel are the same pixels as the headless program's.
     const still = path.join(work, 'still');

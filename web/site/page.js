@@ -181,14 +181,19 @@
   });
 
   // [SECTION] The first visit: the sample data, as the desktop program's first start.
-  async function seed() {
-    if (localStorage.getItem('velmora-seeded')) return;
-    const list = await (await fetch('data/files.txt')).text();
-    for (const name of list.split('\n').map((s) => s.trim()).filter(Boolean)) {
-      if (M.FS.analyzePath(DATA + name).exists) continue;
-      const bytes = new Uint8Array(await (await fetch('data/' + encodeURIComponent(name))).arrayBuffer());
-      M.FS.writeFile(DATA + name, bytes);
-    }
+  // The files are fetched at once, side by side, while the program itself loads.
+  function fetchSamples() {
+    if (localStorage.getItem('velmora-seeded')) return Promise.resolve([]);
+    return fetch('data/files.txt').then((r) => r.text()).then((list) => Promise.all(
+      list.split('\n').map((s) => s.trim()).filter(Boolean).map((name) =>
+        fetch('data/' + encodeURIComponent(name)).then((r) => r.arrayBuffer())
+          .then((bytes) => ({ name, bytes: new Uint8Array(bytes) })))));
+  }
+
+  async function seed(samples) {
+    if (!samples.length) return;
+    for (const { name, bytes } of samples)
+      if (!M.FS.analyzePath(DATA + name).exists) M.FS.writeFile(DATA + name, bytes);
     await syncfs(false);
     localStorage.setItem('velmora-seeded', '1');
   }
@@ -213,25 +218,38 @@
   $('again').addEventListener('click', (e) => { e.preventDefault(); location.href = location.pathname; });
 
   // [SECTION] Start
-  async function start() {
-    fit();
+  async function askToKeep() {
     if (navigator.storage && navigator.storage.persist) {
       persisted = await navigator.storage.persisted() || await navigator.storage.persist().catch(() => false);
     }
     $('storage').textContent = persisted ? 'Storage: kept (persistent)'
       : 'Storage: may be cleared by the browser — download your layout after saving';
+  }
+
+  async function start() {
+    fit();
+    // The program, the sample files and the storage question load side by side.
+    const samples = fetchSamples();
+    samples.catch(() => {});  // said where it is awaited
+    askToKeep();  // not waited for: a browser may leave the question open
+    const times = window.velmoraTimes = {};  // ms since the page was opened, for the figures
     M = await VelmoraModule({
       canvas,
       onExit: showEnded,
       onAbort: (what) => { status('The program stopped: ' + what); showEnded(); },
+      // The first picture the program hands to the browser, in ms since the page was opened.
+      onFirstFrame: () => { window.velmoraFirstFrame = performance.now(); },
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
     });
+    times.program = performance.now();
     M.FS.mkdir(DATA);
     M.FS.mount(M.IDBFS, {}, DATA);
     const err = await syncfs(true);
     if (err) status('Could not read the browser\'s storage: ' + err);
-    await seed();
+    times.storage = performance.now();
+    await seed(await samples);
+    times.samples = performance.now();
     known = dataFiles();
     setInterval(watch, 300);
     const args = ['--data-dir', DATA, '--scale', '1'];
