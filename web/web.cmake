@@ -35,6 +35,7 @@ function(velmora_web_library name deps)
 endfunction()
 velmora_web_library(velmora_web "${VELMORA_WEB_DEPS}" -fexceptions)
 velmora_web_library(velmora_web_node "${VELMORA_WEB_DEPS}-threads" -fwasm-exceptions -pthread)
+target_compile_definitions(velmora_web_node PUBLIC VELMORA_WINDOW=0)  # node has no screen: headless only
 
 set(WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=2147483648
     -sTOTAL_STACK=5242880 -sENVIRONMENT=node,web -sEXIT_RUNTIME=1)

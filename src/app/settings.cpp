@@ -8,6 +8,7 @@
 
 #include "io/safe_file.h"
 #include "platform/files.h"
+#include "platform/capabilities.h"
 #include "platform/sdl_platform.h"
 #include "render/app_icon.h"
 
@@ -59,6 +60,10 @@ bool SaveSettings(const std::string& path, const Settings& settings, std::string
 }
 
 std::unique_ptr<Platform> OpenWindow(int scale, std::string& error, std::shared_ptr<std::string> notice) {
+  if constexpr (!kWindow) {
+    error = "this build has no window: run it with --headless";
+    return nullptr;
+  }
   const std::string path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   WindowOptions o;
   o.Scale = scale;

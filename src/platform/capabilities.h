@@ -40,6 +40,12 @@ auto RunBeside(F&& f, Args&&... args) {
   }
 }
 
+// A window to open. The node build has no screen: it runs headless only.
+#ifndef VELMORA_WINDOW
+#define VELMORA_WINDOW 1
+#endif
+inline constexpr bool kWindow = VELMORA_WINDOW != 0;
+
 // Cairo draws the text of the PNG plan and the PDF plan; the build defines VELMORA_CAIRO 0
 // where it is not linked, and only the SVG plan is written then.
 #ifndef VELMORA_CAIRO

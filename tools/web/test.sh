@@ -20,6 +20,14 @@ echo "Runs compared: $(grep -c '^same ' "$log" || true) the same, $(grep -c '^DI
      "$(grep -c '^skipped' "$log" || true) skipped (random without --seed, or PNG/PDF plans: desktop only)"
 grep -A20 '^DIFFERENT ' "$log" | head -60 || true
 rm -f "$log"
+echo "== node without --headless"
+# No screen under node: the program says to run it headless, it does not fail inside SDL.
+empty=$(mktemp -d /tmp/velmora-node-XXXXXX)
+if out=$(node build-web/velmora-node.js --data-dir "$empty/" 2>&1) || ! grep -q "run it with --headless" <<<"$out"; then
+  echo "FAILED: node without --headless said: $out"
+  status=1
+fi
+rm -rf "$empty"
 echo "== the page in chromium"
 NODE_PATH=$root/build-web/npm/node_modules node tools/web/page_test.js build-web/site build/velmora || status=1
 exit $status
