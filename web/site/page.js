@@ -184,10 +184,13 @@
   // The files are fetched at once, side by side, while the program itself loads.
   function fetchSamples() {
     if (localStorage.getItem('velmora-seeded')) return Promise.resolve([]);
-    return fetch('data/files.txt').then((r) => r.text()).then((list) => Promise.all(
-      list.split('\n').map((s) => s.trim()).filter(Boolean).map((name) =>
-        fetch('data/' + encodeURIComponent(name)).then((r) => r.arrayBuffer())
-          .then((bytes) => ({ name, bytes: new Uint8Array(bytes) })))));
+    const get = (name) => fetch('data/' + encodeURIComponent(name)).then((r) => {
+      if (!r.ok) throw new Error(`the sample file ${name} is missing on the server (${r.status})`);
+      return r.arrayBuffer();
+    });
+    return get('files.txt').then((list) => Promise.all(
+      new TextDecoder().decode(list).split('\n').map((s) => s.trim()).filter(Boolean).map((name) =>
+        get(name).then((bytes) => ({ name, bytes: new Uint8Array(bytes) })))));
   }
 
   async function seed(samples) {
@@ -231,7 +234,7 @@
     // The program, the sample files and the storage question load side by side.
     const samples = fetchSamples();
     samples.catch(() => {});  // said where it is awaited
-    askToKeep();  // not waited for: a browser may leave the question open
+    askToKeep().catch(() => {});  // not waited for: a browser may leave the question open
     const times = window.velmoraTimes = {};  // ms since the page was opened, for the figures
     M = await VelmoraModule({
       canvas,
