@@ -23,8 +23,8 @@ list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/(main|cairo_painter|pdf)\\.cpp$")
 # nothing until one is thrown; emscripten's JavaScript ones send every call that may throw
 # past a destructor out through JavaScript. Asyncify cannot unwind through the former, so
 # the page, which needs Asyncify, throws the JavaScript way and node the wasm way. Node
-# also has threads (shared memory needs no headers there): the side views and the
-# autosave run beside the main thread as on the desktop.
+# also has threads (shared memory needs no headers there): the side views run beside the
+# main thread as on the desktop.
 function(velmora_web_library name deps)
   add_library(${name} STATIC ${WEB_SOURCES})
   target_compile_options(${name} PUBLIC ${ARGN})

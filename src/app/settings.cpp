@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "io/safe_file.h"
-#include "platform/files.h"
 #include "platform/capabilities.h"
+#include "platform/files.h"
 #include "platform/sdl_platform.h"
 #include "render/app_icon.h"
 

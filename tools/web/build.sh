@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build into build-web/: the libraries from Debian's sources (kept once
-# built; a second set for node's threads), then the program for the page (build-web/site/) and for node
-# (build-web/velmora-node.js).
+# built; a second set for node's threads), then the program for the page
+# (build-web/site/) and for node (build-web/velmora-node.js).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}  # emcc's own node modules

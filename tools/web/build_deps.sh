@@ -6,7 +6,7 @@
 # every object must be compiled for it), with SDL's pthread parts. VELMORA_DEPS_SRC names
 # another build's OUT/src to take the sources from.
 set -euo pipefail
-shopt -s inherit_errexit  # a failure inside \$(...) ends the script too
+shopt -s inherit_errexit  # a failure inside $(...) ends the script too
 OUT=$(realpath -m "${1:-build-web/deps}")
 FLAVOUR=${2:-}
 CFLAGS=(-O2)
