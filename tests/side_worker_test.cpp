@@ -58,6 +58,7 @@ TEST(SideWorker, EndsAfterItsJobOrWithoutAny) {
 #endif
 #endif
 
+#ifndef VELMORA_SANITIZED
 // Leaves the process what it maps now and 2 MiB more, so a thread's 8 MiB stack does not
 // fit, then runs a job: exits 0 when it ran on this thread, inside Start.
 [[noreturn]] void RunAJobWithoutRoomForAThread() {
@@ -75,6 +76,7 @@ TEST(SideWorker, EndsAfterItsJobOrWithoutAny) {
   worker.Wait();
   std::_Exit(ranOn == std::this_thread::get_id() && !worker.Threaded() ? 0 : 1);
 }
+#endif
 
 // Without room for a thread no thread can be had: the jobs run on the caller's thread
 // instead of the refusal escaping from Start. In a process of its own, so no stack kept
